@@ -1,0 +1,2 @@
+// Program-wide values of the board subsystem.
+#pragma once

@@ -1,0 +1,2 @@
+// Settings records of the decoder-chain windows.
+#pragma once

@@ -1,0 +1,2 @@
+// Signal-processing routines of the display windows.
+#pragma once
