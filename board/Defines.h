@@ -1,2 +1,36 @@
 // Program-wide values of the board subsystem.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "platform/ExePath.h"
+#include "platform/virelm/virelm.h" // TMapMemData, BlockDescriptor
+
+// The program folder with a trailing '/': ExePath() + "Config.ini", ExePath() + "Firmware/...".
+using platform::ExePath;
+
+// Channels of the demodulator and streams of the block table.
+constexpr int ChannelCount = 16;
+constexpr int IQStream = 16; // stream number of the IQ capture stream
+
+// ADC sampling rate, Hz.
+constexpr double AdcSampleRate = 186666667.0;
+
+// Block sizes of the block table. Written by TVirelHWClass::SetBuffersSize (main thread, DMA
+// stopped) and read by the reader threads, hence atomic.
+// Board interface generation: bits 24..31 of register 6, read when the board object is created
+// (0 without a board). Generation 3 has per-channel block sizes.
+inline std::atomic<std::uint8_t> BoardKind{0};
+// Block size of each channel in bytes on generation 3.
+inline std::atomic<std::uint32_t> ChanBufBytes[ChannelCount]{};
+// IQ block size in bytes on generation 3.
+inline std::atomic<std::uint32_t> IQBufBytes{131072};
+// The common block size in bytes on the other generations.
+inline std::atomic<std::uint32_t> DefaultBufBytes{131072};
+
+// The main window's part of the bring-up: tick (true) or clear the "РРУ1" box and, when its state
+// changes, run its click handler. Set by the main window; called on the main thread, never with
+// the board lock held. Unset: nothing happens.
+inline std::function<void(bool Checked)> Rru1CheckHook;
