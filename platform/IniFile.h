@@ -1,0 +1,90 @@
+// A settings file with the semantics of the Windows profile functions, loaded once and written
+// once per operation.
+//
+// Reading: section and key names match ignoring ASCII letter case and surrounding blanks; the
+// first section of a name and the first key of a name in it win. A value is everything after
+// the first '=', blanks trimmed ("; #" inside it included); one matching pair of '"' or '\''
+// around the whole value is removed; "key=" reads as empty text, not the default; a missing
+// key, section or file gives the default; a read is cut at 2047 characters. A line starting
+// with ';' is a comment. Lines end with CR LF, LF or CR. Values that are not UTF-8 are taken
+// as CP1251 and returned as UTF-8.
+//
+// Writing changes the copy in memory: an existing value is replaced in place and every other
+// line stays as it was; a new key goes right after the last key line of its section, a new
+// section at the end. updateFile() then writes the file once, atomically (temporary file and
+// rename); a new file is "[Section]" CR LF "key=value" CR LF, no BOM. When no value changed,
+// updateFile() leaves the file untouched.
+//
+// Not thread-safe; one object per load or save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "IniWriteError.h"
+
+namespace platform {
+
+class IniFile {
+public:
+    // Reads the file if it exists; a missing or unreadable file is an empty one.
+    explicit IniFile(std::string path);
+
+    const std::string& fileName() const { return path_; }
+
+    std::string readString(std::string_view section, std::string_view key, const std::string& def) const;
+    // Integer text as ParseInt takes it (decimal or $/0x hexadecimal); otherwise def.
+    int32_t readInteger(std::string_view section, std::string_view key, int32_t def) const;
+    // An integer; non-zero is true. Otherwise def.
+    bool readBool(std::string_view section, std::string_view key, bool def) const;
+    // A real number written with `separator` (ParseFloat); otherwise def.
+    double readFloat(std::string_view section, std::string_view key, double def, char32_t separator) const;
+
+    // A line break in the value would split the line: the value is cut at the first CR or LF.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, int32_t value);
+    void writeBool(std::string_view section, std::string_view key, bool value); // "1" / "0"
+    // FormatFloat with `separator`.
+    void writeFloat(std::string_view section, std::string_view key, double value, char32_t separator);
+
+    bool sectionExists(std::string_view section) const;
+    bool valueExists(std::string_view section, std::string_view key) const;
+
+    // True when a write changed the content since loading or the last updateFile().
+    bool modified() const { return modified_; }
+
+    // Writes the content to the file if a write changed it: a temporary file in the same
+    // folder, flushed to disk, then renamed over the file (a symbolic link is followed, the
+    // file's permissions kept). Throws IniWriteError when it cannot; the file is then left
+    // as it was.
+    void updateFile();
+
+private:
+    struct Line {
+        std::string text;   // without its line ending
+        std::string ending; // "\r\n", "\n", "\r" or "" (last line without one)
+    };
+    struct Section {
+        std::string name;           // trimmed; empty for the lines before the first section
+        std::vector<Line> lines;    // lines[0] is the header, except for the leading block
+        bool hasHeader = false;
+        size_t lastKeyLine = 0;     // index of the last key line; the header when none
+        std::unordered_map<std::string, size_t> keys; // lower-case key -> first line
+    };
+
+    void parse(std::string_view content);
+    const Section* findSection(std::string_view section) const;
+    Section* findSection(std::string_view section);
+    const std::string* findRaw(std::string_view section, std::string_view key) const;
+    std::string serialize() const;
+
+    std::string path_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> sectionIndex_; // lower-case name -> first section
+    bool modified_ = false;
+};
+
+} // namespace platform
