@@ -28,8 +28,8 @@ class TReaderSinks {
     // Main thread. One completed IQ block: `data` is the driver's block, valid only during the
     // call (the IQ reader takes no further block before the call returns); `bytes` its length.
     // A block may arrive just after its window was hidden; the window then ignores it.
-    virtual void DrawBlockVectDiag(const void* data, uint32_t bytes) = 0;  // fmVectDiag.DrawVector
-    virtual void PanoramaBlock(const void* data, uint32_t bytes) = 0;      // fmPanorama.FFT
+    virtual void DrawBlockVectDiag(const void* data, uint32_t bytes) = 0; // fmVectDiag.DrawVector
+    virtual void PanoramaBlock(const void* data, uint32_t bytes) = 0;     // fmPanorama.FFT
     // fdisKHz: sampling rate of the baseband, 2 x MCClockFreq of the current channel, in kHz.
     virtual void PanoramaBlockFine(const void* data, uint32_t bytes, float fdisKHz) = 0; // FFT_T
     virtual void SpectrBlock(const void* data, uint32_t bytes, float fdisKHz) = 0;       // fmSpectr.FFT
@@ -45,4 +45,9 @@ class TReaderSinks {
     // text, CR LF or LF lines) decoded to Unicode, append an empty line. The readers call it only
     // for a report file that exists and is not empty.
     virtual void ShowSearchReport(const std::string& reportPath) = 0;
+
+    // Main thread; must return at once (show the error box after returning, e.g. from a zero
+    // timer): a recording file could not be created or written. The reader keeps serving its
+    // stream; that recording stays without a file until it is stopped and started again.
+    virtual void ShowRecordError(const std::string& text) = 0;
 };

@@ -1,0 +1,140 @@
+#include "RWThread_IQ.h"
+
+#include <cmath>
+
+#include "ReaderSinks.h"
+#include "VirelHWClass.h"
+
+namespace {
+
+std::string IQEventName(std::uint8_t Slot) {
+    return "Global\\tarnu" + std::to_string(Slot) + "evnt16";
+}
+
+} // namespace
+
+TRWThread_IQ::TRWThread_IQ(std::uint8_t NumCannel, const TReaderContext& Context)
+    : TReaderThread(Context, IQEventName(Context.Board ? Context.Board->SlotNum : 0)), ChannelID(NumCannel) {}
+
+TRWThread_IQ::~TRWThread_IQ() {
+    // The thread must not run on in a half-destroyed object.
+    Terminate();
+    WaitFor();
+}
+
+std::string TRWThread_IQ::RecSizeText(std::uint64_t Bytes) {
+    const double kb = std::nearbyint(static_cast<double>(Bytes) / 1024.0);
+    return std::to_string(static_cast<std::uint64_t>(kb)) + " кБ";
+}
+
+void TRWThread_IQ::BlockLoop() {
+    IRQCounter = 0;
+    PanoramaGo = false;
+    PanoramaGoP = false;
+    while (!Terminated()) {
+        if (!WaitBlock(100)) {
+            // No block: a stopped recording is closed all the same.
+            if (!Go)
+                StopRecord();
+            continue;
+        }
+        if (!TakeBlock(IRQCounter, ChannelID, nDX, lpData, dwLength))
+            continue;
+        HandOver();
+        if (!Go) {
+            StopRecord();
+            continue;
+        }
+        Record();
+    }
+}
+
+void TRWThread_IQ::HandOver() {
+    TReaderSinks* sinks = Ctx.Sinks;
+    if (!sinks)
+        return;
+    const std::uint32_t shown = sinks->VisibleDisplays();
+    const void* data = lpData;
+    const std::uint32_t bytes = dwLength;
+    TVirelHWClass* board = Ctx.Board;
+    // Twice the current channel's clock, read on the main thread, which writes it.
+    auto fdis = [board] {
+        const std::uint8_t ch = board->CurrentChannel;
+        return ch < ChannelCount ? static_cast<float>(2.0 * board->MCClockFreq[ch]) : 0.0f;
+    };
+    if (shown & dbVectDiag)
+        InMainThread([&] { sinks->DrawBlockVectDiag(data, bytes); });
+    if ((shown & dbPanorama) && PanoramaGo)
+        InMainThread([&] { sinks->PanoramaBlock(data, bytes); });
+    if ((shown & dbPanorama) && PanoramaGoP)
+        InMainThread([&] { sinks->PanoramaBlockFine(data, bytes, fdis()); });
+    if (shown & dbSpectr)
+        InMainThread([&] { sinks->SpectrBlock(data, bytes, fdis()); });
+    if (shown & dbHistogramm)
+        InMainThread([&] { sinks->HistogramBlock(data, bytes); });
+}
+
+void TRWThread_IQ::Record() {
+    std::string error;
+    std::uint64_t size = 0;
+    {
+        std::lock_guard lock(streamLock_);
+        // Go and the stop request are looked at again under the lock: a stop that closed the
+        // file meanwhile must not see it created anew (and emptied) by this block.
+        if (!Go || Terminated() || fileFailed_)
+            return;
+        if (!Stream.IsOpen()) {
+            const std::string path = FileName.Get();
+            if (!Stream.Create(path)) {
+                fileFailed_ = true;
+                error = "Не удалось создать файл записи " + path;
+            }
+        }
+        if (Stream.IsOpen()) {
+            if (Stream.Append(lpData, dwLength)) {
+                size = Stream.Size();
+            } else {
+                fileFailed_ = true;
+                Stream.Close();
+                error = "Ошибка записи в файл " + FileName.Get() + ". Запись остановлена.";
+            }
+        }
+    }
+    TReaderSinks* sinks = Ctx.Sinks;
+    if (!sinks)
+        return;
+    if (!error.empty()) {
+        InMainThread([&] { sinks->ShowRecordError(error); });
+        return;
+    }
+    const std::string text = RecSizeText(size);
+    InMainThread([&] {
+        if (Go)
+            sinks->ShowRecSizeIQ(ChCur, text);
+    });
+}
+
+bool TRWThread_IQ::CloseFile() {
+    std::lock_guard lock(streamLock_);
+    fileFailed_ = false;
+    const bool wasOpen = Stream.IsOpen();
+    Stream.Close();
+    return wasOpen;
+}
+
+void TRWThread_IQ::StopRecord() {
+    if (!CloseFile())
+        return;
+    TVirelHWClass* board = Ctx.Board;
+    if (!board)
+        return;
+    InMainThread([board] {
+        board->IQChannel.Master = 0;
+        board->SetIQChannel(board->CurrentChannel);
+    });
+}
+
+void TRWThread_IQ::CloseStream() {
+    std::lock_guard lock(streamLock_);
+    Stream.Close();
+}

@@ -1,0 +1,18 @@
+// What a reader thread works with besides its own fields. Every pointer is owned elsewhere and
+// must outlive the reader; the main window fills it once before StartThreads.
+#pragma once
+
+#include "platform/MainThreadInvoker.h"
+#include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
+
+class TVirelHWClass;
+class TReaderSinks;
+
+struct TReaderContext {
+    TVirelHWClass* Board = nullptr;                 // BoardObj: block table, stream controls
+    TReaderSinks* Sinks = nullptr;                  // the windows
+    platform::MainThreadInvoker* Invoker = nullptr; // synchronous calls into the main thread
+    platform::MessageService* Messages = nullptr;   // the analyser's start failure
+    platform::ProcessLauncher* Launcher = nullptr;  // codeprobe and muxsift
+};

@@ -1,0 +1,112 @@
+#include "ReaderThread.h"
+
+#include <atomic>
+
+#include "VirelHWClass.h"
+#include "platform/NamedEventRegistry.h"
+
+TReaderThread::TReaderThread(const TReaderContext& Context, std::string Name)
+    : Ctx(Context), EventName(std::move(Name)) {
+    event_ = platform::NamedEventRegistry::instance().open(EventName);
+    if (!event_) {
+        // Nothing is open yet, so the end handling has nothing to do.
+        stop_.request_stop();
+        IsTerminated = true;
+    }
+}
+
+TReaderThread::~TReaderThread() {
+    if (thread_.joinable()) {
+        stop_.request_stop();
+        thread_.join();
+    }
+}
+
+void TReaderThread::Start() {
+    if (started_)
+        return;
+    started_ = true;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TReaderThread::Terminate() {
+    stop_.request_stop(); // also ends a SleepFor and an analyser run at once
+    EndHandling();
+    IsTerminated = true;
+}
+
+void TReaderThread::WaitFor() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TReaderThread::TerminateAndWait(std::span<TReaderThread* const> Readers,
+                                     platform::MainThreadInvoker& Invoker) {
+    for (TReaderThread* reader : Readers)
+        if (reader && !reader->IsTerminated && !reader->Finished())
+            reader->Terminate();
+    auto allEnded = [&] {
+        for (TReaderThread* reader : Readers)
+            if (reader && !reader->Finished())
+                return false;
+        return true;
+    };
+    while (!allEnded())
+        Invoker.waitAndServe(std::chrono::milliseconds(100));
+    for (TReaderThread* reader : Readers)
+        if (reader)
+            reader->WaitFor();
+}
+
+bool TReaderThread::WaitBlock(std::uint32_t TimeoutMs) {
+    return event_ && event_->wait(TimeoutMs) == platform::NamedEvent::WaitResult::Signaled;
+}
+
+bool TReaderThread::TakeBlock(TBlockCounter& Counter, std::uint32_t Stream, std::uint32_t& Index,
+                              const void*& Data, std::uint32_t& Length) {
+    const std::uint32_t count = Counter.Take();
+    Index = Stream * VIRELM_BLOCKS_PER_STREAM + count % VIRELM_BLOCKS_PER_STREAM;
+    BlockDescriptor* block = Ctx.Board ? Ctx.Board->Block(static_cast<int>(Index)) : nullptr;
+    if (!block)
+        return false;
+    // The main thread rewrites the sizes only while DMA is stopped.
+    Data = std::atomic_ref<void*>(block->Data).load(std::memory_order_acquire);
+    Length = std::atomic_ref<std::uint32_t>(block->Size).load(std::memory_order_acquire);
+    return Data != nullptr;
+}
+
+bool TReaderThread::SleepFor(std::chrono::milliseconds Duration) {
+    std::unique_lock lock(sleepMutex_);
+    const std::stop_token token = stop_.get_token();
+    sleepWake_.wait_for(lock, token, Duration, [] { return false; });
+    return !token.stop_requested();
+}
+
+void TReaderThread::InMainThread(const std::function<void()>& Fn) const {
+    if (Ctx.Invoker)
+        Ctx.Invoker->invoke(Fn);
+    else
+        Fn();
+}
+
+void TReaderThread::Execute() noexcept {
+    try {
+        if (!Terminated())
+            BlockLoop();
+    } catch (...) {
+        // A reader ends quietly; its recording file is closed below.
+    }
+    EndHandling();
+    finished_.store(true, std::memory_order_release);
+    if (Ctx.Invoker)
+        Ctx.Invoker->notify();
+}
+
+void TReaderThread::EndHandling() noexcept {
+    if (endHandled_.exchange(true))
+        return;
+    try {
+        CloseStream();
+    } catch (...) {
+    }
+}
