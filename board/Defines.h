@@ -18,6 +18,15 @@ constexpr int IQStream = 16; // stream number of the IQ capture stream
 // ADC sampling rate, Hz.
 constexpr double AdcSampleRate = 186666667.0;
 
+// Firmware files below ExePath(): the RAM loader image, the RAM image and the working
+// demodulator image of the bring-up.
+constexpr const char* LoadRamImagePath = "Firmware/FPGA/M/LOAD_RAM.BIT";
+constexpr const char* RamImagePath = "Firmware/RAM/RAM.BIN";
+constexpr const char* DemImagePath = "Firmware/FPGA/M/DEM_M.BIT";
+// Receive filter tables and pack tables.
+constexpr const char* FilterFolder = "Firmware/Filter/";
+constexpr const char* PackFolder = "Firmware/DMDPack/";
+
 // Block sizes of the block table. Written by TVirelHWClass::SetBuffersSize (main thread, DMA
 // stopped) and read by the reader threads, hence atomic.
 // Board interface generation: bits 24..31 of register 6, read when the board object is created

@@ -272,13 +272,14 @@ class TVirelHWClass {
     class TLock;
     friend class TLock;
 
-    bool NoBoard() const { return DeviceNum == 255; }
+    // No board, or the device was released after a fatal failure: no driver call is made.
+    bool Offline() const { return DeviceNum == 255 || DeviceReleased; }
     // Wrapped driver call: result into RetValue, driver text queued for an error box on failure.
     bool Check(std::int32_t Result);
     // Queues an error box for the moment the lock is released.
     void Report(std::string Text);
     // "Внутрення ошибка!" and a request to end the application.
-    void InternalError();
+    void InternalError() noexcept;
     // DMA stopped, device released, then the process ends with Code.
     void FatalStop(int Code, bool AtOnce);
     void ReleaseDevice();
@@ -289,6 +290,7 @@ class TVirelHWClass {
     mutable std::recursive_mutex BoardLock;
     int LockDepth = 0;                // nesting of BoardLock on its holder
     std::vector<std::string> Pending; // error texts waiting for the lock's release
+    bool QuitPending = false;         // an internal error asks the application to end
     bool DeviceReleased = false;
     bool BringingUp = false; // inside InitializeHW_M
 };

@@ -1,0 +1,82 @@
+#include "FilterFile.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool IsSeparator(char c) {
+    return static_cast<unsigned char>(c) < 33;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// [sign] digits [. digits] [e [sign] digits], at least one mantissa digit.
+bool ParseReal(const std::string& Token, double& Value) {
+    std::size_t i = 0;
+    const std::size_t n = Token.size();
+    if (i < n && (Token[i] == '+' || Token[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(Token[i]))
+        ++i, ++digits;
+    if (i < n && Token[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(Token[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (Token[i] == 'e' || Token[i] == 'E')) {
+        ++i;
+        if (i < n && (Token[i] == '+' || Token[i] == '-'))
+            ++i;
+        std::size_t expDigits = 0;
+        while (i < n && IsDigit(Token[i]))
+            ++i, ++expDigits;
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    // from_chars takes no leading '+'.
+    const char* first = Token.data() + (Token[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(first, Token.data() + n, Value, std::chars_format::general);
+    return ec == std::errc() && ptr == Token.data() + n;
+}
+
+} // namespace
+
+bool TFilterFile::Open(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        return false;
+    Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Pos = 0;
+    Bad = false;
+    return true;
+}
+
+std::vector<double> TFilterFile::Read(std::size_t Count) {
+    std::vector<double> values;
+    while (values.size() < Count && !Bad) {
+        while (Pos < Text.size() && IsSeparator(Text[Pos]))
+            ++Pos;
+        if (Pos >= Text.size()) {
+            values.push_back(0.0); // missing at the end of the file
+            continue;
+        }
+        const std::size_t start = Pos;
+        while (Pos < Text.size() && !IsSeparator(Text[Pos]))
+            ++Pos;
+        double value = 0;
+        if (!ParseReal(Text.substr(start, Pos - start), value)) {
+            Bad = true;
+            break;
+        }
+        values.push_back(value);
+    }
+    return values;
+}

@@ -1,0 +1,418 @@
+// Board object: life cycle, wrapped driver calls, firmware, bring-up, identity, register access.
+#include "VirelHWClass.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "VirelHWLock.h"
+#include "platform/Services.h"
+
+namespace {
+
+const char* const FileMissingTail =
+    " не найден! Для корректной работы программы необходимо наличие данного файла!";
+const char* const InternalErrorText = "Внутрення ошибка!";
+constexpr std::uint32_t MasterMode = 0x40000000;
+
+bool FileExists(const std::string& Path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Path, ec);
+}
+
+// A driver identity text: zero-terminated in a 16-byte buffer unless all 16 bytes are used.
+std::string Text16(const char (&Buffer)[16]) {
+    return std::string(Buffer, strnlen(Buffer, sizeof Buffer));
+}
+
+} // namespace
+
+// Lock ---------------------------------------------------------------------------------------
+
+TVirelHWClass::TLock::TLock(TVirelHWClass& B) : Board(B) {
+    Board.BoardLock.lock();
+    ++Board.LockDepth;
+}
+
+TVirelHWClass::TLock::~TLock() {
+    std::vector<std::string> texts;
+    bool quit = false;
+    if (--Board.LockDepth == 0) {
+        texts.swap(Board.Pending);
+        quit = Board.QuitPending;
+        Board.QuitPending = false;
+    }
+    Board.BoardLock.unlock();
+    try {
+        for (const std::string& text : texts)
+            platform::Messages().error(text);
+        if (quit)
+            platform::Exit().requestQuit(1);
+    } catch (...) {
+    }
+}
+
+void TVirelHWClass::Report(std::string Text) {
+    if (LockDepth > 0) {
+        Pending.push_back(std::move(Text));
+        return;
+    }
+    platform::Messages().error(Text);
+}
+
+void TVirelHWClass::InternalError() noexcept {
+    QuitPending = true;
+    try {
+        Report(InternalErrorText);
+    } catch (...) {
+    }
+}
+
+bool TVirelHWClass::Check(std::int32_t Result) {
+    RetValue = Result;
+    if (Result == 0)
+        return true;
+    const char* text = GetErrorMessage();
+    Report(text ? text : "");
+    return false;
+}
+
+// Life cycle ---------------------------------------------------------------------------------
+
+TVirelHWClass::TVirelHWClass(std::uint8_t DeviceNumber) : DeviceNum(DeviceNumber) {
+    BoardKind = static_cast<std::uint8_t>(ReadPort(6) >> 24);
+}
+
+TVirelHWClass::~TVirelHWClass() {
+    StopMaster();
+    TLock lock(*this);
+    lock.Guard([&] { ReleaseDevice(); });
+}
+
+void TVirelHWClass::ReleaseDevice() {
+    if (DeviceReleased)
+        return;
+    DeviceReleased = true;
+    ReleaseDeviceInstance(&DeviceNum); // the result is not looked at
+}
+
+void TVirelHWClass::FatalStop(int Code, bool AtOnce) {
+    StopMaster();
+    {
+        TLock lock(*this);
+        lock.Guard([&] { ReleaseDevice(); });
+    }
+    try {
+        if (AtOnce)
+            platform::Exit().exitNow(Code);
+        else
+            platform::Exit().requestQuit(Code);
+    } catch (...) {
+    }
+}
+
+// Firmware -----------------------------------------------------------------------------------
+
+bool TVirelHWClass::LoadImage(const std::string& FPGAName, const std::string& FileName, bool Ram) {
+    enum class Outcome { Done, Missing, Failed } outcome = Outcome::Done;
+    {
+        TLock lock(*this);
+        if (Offline())
+            return true;
+        lock.Guard([&] {
+            if (!FileExists(FileName)) {
+                Report("Файл " + FileName + FileMissingTail);
+                outcome = Outcome::Missing;
+                return;
+            }
+            const std::int32_t result = Ram ? RAMLoad(&DeviceNum, FileName.c_str())
+                                            : FPGALoad(&DeviceNum, FPGAName.c_str(), FileName.c_str());
+            if (!Check(result))
+                outcome = Outcome::Failed;
+        });
+    } // the box is shown here, before anything ends
+    switch (outcome) {
+    case Outcome::Done:
+        return true;
+    case Outcome::Missing:
+        if (Ram)
+            return true; // a missing RAM image is only reported
+        // During the bring-up nothing may run on a board without its image: end at once.
+        FatalStop(1, BringingUp);
+        return false;
+    case Outcome::Failed:
+        FatalStop(1, true);
+        return false;
+    }
+    return false;
+}
+
+bool TVirelHWClass::FPGALoading(const std::string& FPGAName, const std::string& FileName) {
+    return LoadImage(FPGAName, FileName, false);
+}
+
+bool TVirelHWClass::RAMLoading(const std::string& FileName) {
+    return LoadImage({}, FileName, true);
+}
+
+void TVirelHWClass::SetCarrierFreq(double Freq) {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        double hz = Freq * 1000.0;
+        Check(SetCarrierMulti(&DeviceNum, &hz));
+    });
+}
+
+// Bring-up -----------------------------------------------------------------------------------
+
+void TVirelHWClass::TakeSavedGains(bool NoBoardRun) {
+    if (MCRRU1 != 0 || NoBoardRun) {
+        HARU1 = ARUParam.HARU1;
+        SARU1 = ARUParam.SARU1;
+    }
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        MCRRU2[ch] = SARU2.Manual[ch];
+        // Without a board nothing is read back: keep every saved level in the live field that
+        // the settings are saved from.
+        if (MCRRU2[ch] != 0 || NoBoardRun)
+            ARU2ye[ch] = SARU2.HARU2[ch];
+        if (MCRRU2[ch] != 0)
+            HARU2 = SARU2.HARU2[ch];
+    }
+}
+
+void TVirelHWClass::BringUpChannel(std::uint8_t ch) {
+    MCRRU2[ch] = SARU2.Manual[ch];
+    if (MCRRU2[ch] != 0) {
+        ARU2ye[ch] = SARU2.HARU2[ch];
+        HARU2 = SARU2.HARU2[ch];
+    }
+    SetARU2_M(ch);
+    SetKindOFModulation_M(ch);
+    SetCarrierFreq_M(ch);
+    SetClockFreq_M(ch);
+    SetDMDChannel(ch);
+}
+
+bool TVirelHWClass::InitializeHW_M() {
+    if (Offline()) {
+        if (DeviceNum == 255)
+            TakeSavedGains(true);
+        return true;
+    }
+    struct TBringUpFlag {
+        bool& Flag;
+        explicit TBringUpFlag(bool& F) : Flag(F) { Flag = true; }
+        ~TBringUpFlag() { Flag = false; }
+    } bringUp(BringingUp);
+
+    if (MasterStarted)
+        StopMaster();
+    {
+        TLock lock(*this);
+        lock.Guard([&] { GetLConvertorType(&DeviceNum, &LCType); }); // the result is ignored
+    }
+    if (!FPGALoading("DEM", ExePath() + LoadRamImagePath))
+        return false;
+    if (!RAMLoading(ExePath() + RamImagePath))
+        return false;
+    if (!FPGALoading("DEM", ExePath() + DemImagePath))
+        return false;
+    {
+        TLock lock(*this);
+        lock.Guard([&] {
+            RetValue = ADCLoadMulti(&DeviceNum);
+            if (RetValue != 0)
+                Report("Не удалось загрузить АЦП!");
+        });
+    }
+    // The main window's "РРУ1" box follows the stored manual flag (its click handler programs the
+    // first gain control from the levels read back so far). Called without the board lock.
+    if (Rru1CheckHook) {
+        try {
+            Rru1CheckHook(MCRRU1 != 0);
+        } catch (...) {
+            TLock lock(*this);
+            InternalError();
+        }
+    }
+    if (MCRRU1 != 0) {
+        HARU1 = ARUParam.HARU1;
+        SARU1 = ARUParam.SARU1;
+    }
+    SetARU1_M();
+    SetCentralFreq_M();
+    for (std::uint8_t ch = 0; ch < ChannelCount; ++ch)
+        BringUpChannel(ch);
+    GetBuffers();
+    IQBufSize = 6;
+    SetBuffersSize();
+    StartMaster();
+    {
+        TLock lock(*this);
+        IQChannel.Master = 0;
+        IQChannel.StartStop = 0;
+        SetIQChannel(17); // channel field 1
+    }
+    return !DeviceReleased;
+}
+
+// Identity and temperature -------------------------------------------------------------------
+
+std::string TVirelHWClass::GetHardwareSN() {
+    std::string result;
+    TLock lock(*this);
+    if (Offline())
+        return result;
+    lock.Guard([&] {
+        char buffer[16] = {};
+        if (!Check(GetModuleSerialNumber(&DeviceNum, buffer)))
+            return;
+        result = Text16(buffer);
+        HardwareSN.Length = static_cast<std::uint8_t>(result.size());
+        std::memcpy(HardwareSN.Chars, buffer, sizeof buffer);
+    });
+    return result;
+}
+
+std::string TVirelHWClass::GetModuleVerHardware() {
+    std::string result;
+    TLock lock(*this);
+    if (Offline())
+        return result;
+    lock.Guard([&] {
+        char buffer[16] = {};
+        if (!Check(GetModuleVersion(&DeviceNum, buffer)))
+            return;
+        result = Text16(buffer);
+        ModuleNumber.Length = static_cast<std::uint8_t>(result.size());
+        std::memcpy(ModuleNumber.Chars, buffer, sizeof buffer);
+    });
+    return result;
+}
+
+void TVirelHWClass::GetFPGATemp() {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] { Check(GetFPGATemperature(&DeviceNum, &FPGATemp)); });
+}
+
+void TVirelHWClass::GetDevParams() {
+    TLock lock(*this);
+    if (DeviceReleased)
+        return;
+    lock.Guard([&] {
+        char buffer[16];
+        auto fetch = [&](std::int32_t (*Call)(std::uint8_t*, char*)) {
+            std::memset(buffer, 0, sizeof buffer);
+            Call(&DeviceNum, buffer); // the result is not looked at
+            return Text16(buffer);
+        };
+        DevPar.Serial = fetch(GetModuleSerialNumber);
+        DevPar.DeviceNum = DeviceNum;
+        DevPar.ModuleVersion = fetch(GetModuleVersion);
+        GetLConvertorType(&DeviceNum, &DevPar.LCType);
+        if (DevPar.LCType != 0) {
+            DevPar.LCSerial = fetch(GetLConvertorSerialNumber);
+            DevPar.LCVer = fetch(GetLConvertorVersion);
+        } else {
+            DevPar.LCSerial = "N/A";
+        }
+        DevPar.InterfaceVer = static_cast<std::uint8_t>(ReadPort(6) >> 24);
+    });
+}
+
+// Block table and DMA ------------------------------------------------------------------------
+
+void TVirelHWClass::StartMaster() {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        MasterStarted = true;
+        Check(MasterLoad(&DeviceNum, &MemoryData));
+        std::uint32_t mode = MasterMode;
+        Check(MasterStart(&DeviceNum, &mode)); // also after a failed MasterLoad
+    });
+}
+
+void TVirelHWClass::StopMaster() {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        MasterStarted = false;
+        Check(MasterStop(&DeviceNum));
+    });
+}
+
+void TVirelHWClass::GetBuffers() {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] { Check(MasterGetBuffers(&DeviceNum, &MemoryData)); });
+}
+
+BlockDescriptor* TVirelHWClass::Block(int Index) const {
+    if (MemoryData.Buffers == nullptr || Index < 0 || Index >= VIRELM_BLOCKS)
+        return nullptr;
+    return static_cast<BlockDescriptor*>(MemoryData.Buffers) + Index;
+}
+
+void TVirelHWClass::SetBuffersSize() {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    StopMaster();
+    lock.Guard([&] {
+        // Without a table (MasterGetBuffers failed) only the sizes are kept.
+        auto setSize = [&](int index, std::uint32_t size) {
+            if (BlockDescriptor* block = Block(index))
+                block->Size = size;
+        };
+        constexpr std::uint32_t FullBlock = 131072;
+        if (BoardKind != 3) {
+            DefaultBufBytes = FullBlock;
+            for (int i = 0; i < VIRELM_BLOCKS; ++i)
+                setSize(i, FullBlock);
+            return;
+        }
+        for (int ch = 0; ch < ChannelCount; ++ch) {
+            if (DMDBufSize[ch] > 13)
+                DMDBufSize[ch] = 0;
+            const std::uint32_t size = FullBlock >> DMDBufSize[ch];
+            ChanBufBytes[ch] = size;
+            for (int k = 0; k < VIRELM_BLOCKS_PER_STREAM; ++k)
+                setSize(ch * VIRELM_BLOCKS_PER_STREAM + k, size);
+        }
+        if (IQBufSize > 8)
+            IQBufSize = 0;
+        const std::uint32_t size = FullBlock >> IQBufSize;
+        IQBufBytes = size;
+        for (int k = 0; k < VIRELM_BLOCKS_PER_STREAM; ++k)
+            setSize(IQStream * VIRELM_BLOCKS_PER_STREAM + k, size);
+    });
+}
+
+// Register access ----------------------------------------------------------------------------
+
+void TVirelHWClass::WritePort(std::uint32_t Reg, std::uint32_t Value) {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        TRegPair pair{Reg * 4, Value};
+        Check(_devoutp(&DeviceNum, &pair));
+    });
+}
+
+std::uint32_t TVirelHWClass::ReadPort(std::uint32_t Reg) {
+    TLock lock(*this);
+    if (Offline())
+        return 0;
+    TRegPair pair{Reg * 4, 0};
+    lock.Guard([&] { Check(_devinp(&DeviceNum, &pair)); });
+    return pair.Value;
+}

@@ -1,0 +1,113 @@
+// Board object: IQ capture stream control, channel output streams and pack tables.
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "VirelHWClass.h"
+#include "VirelHWLock.h"
+
+namespace {
+
+constexpr std::uint32_t RegPack = 0x081;
+constexpr std::uint32_t RegIQ = 0x160;
+constexpr std::uint32_t RegOutput = 0x170;
+
+// Block code of the IQ stream's control word from IQBufSize (generation 3 only).
+std::uint32_t IQBlockCode(std::uint8_t Code) {
+    return Code >= 2 && Code <= 8 ? Code - 1u : 0u;
+}
+// Block code of a channel's output control word from DMDBufSize (generation 3 only).
+std::uint32_t DMDBlockCode(std::uint8_t Code) {
+    return Code >= 9 && Code <= 13 ? Code - 8u : 0u;
+}
+
+struct TPackedFormat {
+    std::uint8_t DataType;
+    std::uint8_t Count;
+    const char* PackTable;
+};
+// Record format 4 (demodulated, packed) by MCModKind.
+constexpr TPackedFormat PackedFormats[6] = {{0, 32, "OPM_2.DAT"},  {2, 16, "OPM_4.DAT"},
+                                            {2, 16, "OPM_4S.DAT"}, {3, 10, "OPM_8.DAT"},
+                                            {4, 8, "OQAM_16.DAT"}, {3, 10, "OQAM_8.DAT"}};
+
+} // namespace
+
+void TVirelHWClass::SetIQChannel(std::uint8_t ch) {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        DEM_E0 = 0;
+        IQChannel.Reset = 1;
+        IQChannel.ChNumber = ch;
+        BitObject.SetBits(4, 4, DEM_E0, IQChannel.Master);
+        BitObject.SetBits(5, 5, DEM_E0, IQChannel.StartStop);
+        BitObject.SetBits(8, 8, DEM_E0, IQChannel.Reset);
+        BitObject.SetBits(12, 14, DEM_E0, BoardKind == 3 ? IQBlockCode(IQBufSize) : 0);
+        BitObject.SetBits(16, 19, DEM_E0, IQChannel.ChNumber);
+        BitObject.SetBits(29, 30, DEM_E0, IQChannel.Format);
+        WritePort(RegIQ, DEM_E0);
+    });
+}
+
+void TVirelHWClass::SetDMDChannel(std::uint8_t ch) {
+    TLock lock(*this);
+    if (Offline() || ch >= ChannelCount)
+        return;
+    lock.Guard([&] {
+        DEM_F0 = 0;
+        TDMDChannel& out = DMDChannel[ch];
+        switch (RecFormat[ch]) {
+        case 3: // demodulated, 8 bit
+            out.DataType = 7;
+            out.Count = 2;
+            break;
+        case 4: // demodulated, packed by modulation
+            if (MCModKind[ch] <= 5) {
+                const TPackedFormat& f = PackedFormats[MCModKind[ch]];
+                out.DataType = f.DataType;
+                out.Count = f.Count;
+                PackMode_M(ExePath() + PackFolder + f.PackTable);
+            }
+            break;
+        case 5: // decoder output
+            out.DataType = 8;
+            out.Count = 32;
+            break;
+        case 6: // IQ 8 bit, 16 channels
+            out.DataType = 10;
+            out.Count = 1;
+            break;
+        default: // the IQ stream's formats leave type and count as they were
+            break;
+        }
+        out.Reserved = 0;
+        BitObject.SetBits(0, 3, DEM_F0, out.DataType);
+        BitObject.SetBits(4, 4, DEM_F0, out.Enable);
+        BitObject.SetBits(12, 14, DEM_F0, BoardKind == 3 ? DMDBlockCode(DMDBufSize[ch]) : 0);
+        BitObject.SetBits(16, 20, DEM_F0, out.Count - 1u);
+        BitObject.SetBits(31, 31, DEM_F0, out.Reserved);
+        WritePort(RegOutput + ch, DEM_F0);
+    });
+}
+
+void TVirelHWClass::PackMode_M(const std::string& FileName) {
+    TLock lock(*this);
+    if (Offline())
+        return;
+    lock.Guard([&] {
+        std::ifstream in(FileName, std::ios::binary);
+        if (!in) {
+            Report("Файл " + FileName + " не найден!");
+            return;
+        }
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            const std::uint32_t word = std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
+                                       std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24;
+            WritePort(RegPack, word);
+        }
+    });
+}
