@@ -85,6 +85,8 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> sectionIndex_; // lower-case name -> first section
     bool modified_ = false;
+    bool bom_ = false;        // a UTF-8 BOM at the start is skipped when reading and kept
+    bool loadFailed_ = false; // the file exists but could not be read: never replace it
 };
 
 } // namespace platform

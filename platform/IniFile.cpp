@@ -1,0 +1,310 @@
+#include "IniFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Cp1251.h"
+#include "NumberText.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxValueUnits = 2047; // the profile functions' 2048-character buffer
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string Folded(std::string_view s) {
+    s = Trim(s);
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Cuts a UTF-8 text after `units` UTF-16 code units, never inside a character.
+std::string CutUtf16Units(const std::string& s, size_t units) {
+    size_t used = 0;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        size_t cost = len == 4 ? 2 : 1;
+        if (used + cost > units)
+            return s.substr(0, i);
+        used += cost;
+        i += len;
+    }
+    return s;
+}
+
+std::string SystemText(int error) {
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        // A file that exists but cannot be read must not be replaced by a later write.
+        struct stat st {};
+        loadFailed_ = ::stat(path_.c_str(), &st) == 0;
+        parse({});
+        return;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    loadFailed_ = in.bad();
+    parse(content.str());
+}
+
+void IniFile::parse(std::string_view content) {
+    sections_.clear();
+    sectionIndex_.clear();
+    bom_ = content.substr(0, kBom.size()) == kBom;
+    if (bom_)
+        content.remove_prefix(kBom.size());
+    sections_.push_back(Section{});
+    size_t pos = 0;
+    while (pos < content.size()) {
+        size_t end = content.find_first_of("\r\n", pos);
+        Line line;
+        if (end == std::string_view::npos) {
+            line.text = content.substr(pos);
+            pos = content.size();
+        } else {
+            line.text = content.substr(pos, end - pos);
+            size_t endLen = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
+            line.ending = content.substr(end, endLen);
+            pos = end + endLen;
+        }
+        std::string_view t = Trim(line.text);
+        if (!t.empty() && t.front() == '[') {
+            t.remove_prefix(1);
+            size_t close = t.rfind(']');
+            Section section;
+            section.name = Trim(close == std::string_view::npos ? t : t.substr(0, close));
+            section.hasHeader = true;
+            section.lines.push_back(std::move(line));
+            sectionIndex_.try_emplace(Folded(section.name), sections_.size());
+            sections_.push_back(std::move(section));
+            continue;
+        }
+        Section& section = sections_.back();
+        section.lines.push_back(std::move(line));
+        if (t.empty() || t.front() == ';')
+            continue;
+        size_t eq = t.find('=');
+        section.keys.try_emplace(Folded(eq == std::string_view::npos ? t : t.substr(0, eq)), section.lines.size() - 1);
+        section.lastKeyLine = section.lines.size() - 1;
+    }
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view section) const {
+    auto it = sectionIndex_.find(Folded(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+IniFile::Section* IniFile::findSection(std::string_view section) {
+    return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(section));
+}
+
+const std::string* IniFile::findRaw(std::string_view section, std::string_view key) const {
+    const Section* s = findSection(section);
+    if (!s)
+        return nullptr;
+    auto it = s->keys.find(Folded(key));
+    return it == s->keys.end() ? nullptr : &s->lines[it->second].text;
+}
+
+namespace {
+// The value of a key line: after the first '=', blanks trimmed; empty without '='.
+std::string_view RawValue(std::string_view line) {
+    size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(eq + 1));
+}
+} // namespace
+
+bool IniFile::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const {
+    return findRaw(section, key) != nullptr;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key, const std::string& def) const {
+    const std::string* line = findRaw(section, key);
+    if (!line)
+        return def;
+    std::string_view v = RawValue(*line);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    std::string value = IsValidUtf8(v) ? std::string(v) : Cp1251ToUtf8(v);
+    return CutUtf16Units(value, kMaxValueUnits);
+}
+
+int32_t IniFile::readInteger(std::string_view section, std::string_view key, int32_t def) const {
+    std::string text = readString(section, key, {});
+    return ParseInt(text).value_or(def);
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(std::string_view section, std::string_view key, double def, char32_t separator) const {
+    std::string text = readString(section, key, {});
+    return ParseFloat(text, separator).value_or(def);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    value = value.substr(0, value.find_first_of("\r\n"));
+    Section* s = findSection(section);
+    if (!s) {
+        // New section at the end of the file.
+        Section* last = &sections_.back();
+        if (!last->lines.empty() && last->lines.back().ending.empty())
+            last->lines.back().ending = "\r\n";
+        Section fresh;
+        fresh.name = Trim(section);
+        fresh.hasHeader = true;
+        fresh.lines.push_back({"[" + fresh.name + "]", "\r\n"});
+        sectionIndex_.try_emplace(Folded(section), sections_.size());
+        sections_.push_back(std::move(fresh));
+        s = &sections_.back();
+    }
+    auto it = s->keys.find(Folded(key));
+    if (it != s->keys.end()) {
+        Line& line = s->lines[it->second];
+        size_t eq = line.text.find('=');
+        if (eq != std::string::npos && RawValue(line.text) == value)
+            return;
+        line.text = (eq == std::string::npos ? std::string(Trim(line.text)) + "=" : line.text.substr(0, eq + 1)) +
+                    std::string(value);
+        modified_ = true;
+        return;
+    }
+    // New key right after the last key line of the section (after the header when none).
+    size_t at = s->hasHeader || !s->keys.empty() ? s->lastKeyLine + 1 : 0;
+    if (at > 0 && s->lines[at - 1].ending.empty())
+        s->lines[at - 1].ending = "\r\n";
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                    Line{std::string(Trim(key)) + "=" + std::string(value), "\r\n"});
+    s->keys.emplace(Folded(key), at);
+    s->lastKeyLine = at;
+    modified_ = true;
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int32_t value) {
+    writeString(section, key, FormatInt(value));
+}
+
+void IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+void IniFile::writeFloat(std::string_view section, std::string_view key, double value, char32_t separator) {
+    writeString(section, key, FormatFloat(value, separator));
+}
+
+std::string IniFile::serialize() const {
+    std::string out;
+    if (bom_)
+        out += kBom;
+    for (const auto& s : sections_)
+        for (const auto& line : s.lines) {
+            out += line.text;
+            out += line.ending;
+        }
+    return out;
+}
+
+void IniFile::updateFile() {
+    if (!modified_)
+        return;
+    if (loadFailed_)
+        throw IniWriteError(path_, "the file could not be read");
+    // Follow a symbolic link, so the link stays and its target gets the new content.
+    std::string target = path_;
+    struct stat st {};
+    bool exists = ::stat(path_.c_str(), &st) == 0;
+    if (exists) {
+        char* real = ::realpath(path_.c_str(), nullptr);
+        if (!real)
+            throw IniWriteError(path_, SystemText(errno));
+        target = real;
+        std::free(real);
+    }
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    std::random_device random;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = folder + (slash == std::string::npos ? "/" : "") + "." + base + "." + std::to_string(random()) + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw IniWriteError(path_, SystemText(errno));
+    const std::string data = serialize();
+    bool ok = WriteAll(fd, data);
+    if (ok && exists)
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw IniWriteError(path_, SystemText(error));
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    modified_ = false;
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "NamedEvent.h"
+
+#include <chrono>
+
+namespace platform {
+
+NamedEvent::NamedEvent(std::string name) : name_(std::move(name)) {}
+
+void NamedEvent::signal() {
+    {
+        std::lock_guard lock(mutex_);
+        ++pending_;
+    }
+    signaled_.notify_one();
+}
+
+NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs) {
+    std::unique_lock lock(mutex_);
+    if (!signaled_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending_ > 0; }))
+        return WaitResult::Timeout;
+    --pending_;
+    return WaitResult::Signaled;
+}
+
+void NamedEvent::clear() {
+    std::lock_guard lock(mutex_);
+    pending_ = 0;
+}
+
+uint64_t NamedEvent::pending() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+} // namespace platform
