@@ -44,8 +44,8 @@ long double ClockLimitHighHz() {
     return Fs / 128.0L;
 }
 
-long double LimitedClockHz(double ClockKHz) {
-    long double c = static_cast<long double>(ClockKHz) * 1000.0L;
+long double LimitedClockHz(long double ClockHz) {
+    long double c = ClockHz;
     if (!(c >= ClockLimitLowHz())) // also a clock that is not a number
         c = ClockLimitLowHz();
     if (c > ClockLimitHighHz())
@@ -54,7 +54,11 @@ long double LimitedClockHz(double ClockKHz) {
 }
 
 TClockPath ClockPath(double ClockKHz, std::uint16_t Kvps) {
-    const long double c = LimitedClockHz(ClockKHz);
+    return ClockPathHz(static_cast<long double>(ClockKHz) * 1000.0L, Kvps);
+}
+
+TClockPath ClockPathHz(long double ClockHz, std::uint16_t Kvps) {
+    const long double c = LimitedClockHz(ClockHz);
     int k = 0;
     while (k < 12 && !(c > Fs / std::ldexp(1.0L, 8 + k)))
         ++k;

@@ -24,9 +24,12 @@ struct TClockPath {
 // Fs / 128, where the oscillator word reaches its 26 bits. Clocks outside are limited to it.
 long double ClockLimitLowHz();
 long double ClockLimitHighHz();
-// The clock in Hz after limiting ClockKHz to the table's range.
-long double LimitedClockHz(double ClockKHz);
-// Decimation row and clock word for a clock of ClockKHz with Kvps samples per symbol (4).
+// ClockHz limited to the table's range (a value that is not a number gives the lowest clock).
+long double LimitedClockHz(long double ClockHz);
+// Decimation row and clock word for a clock of ClockHz with Kvps samples per symbol (4): the
+// smallest k (0..12) with clock > Fs / 2^(8 + k).
+TClockPath ClockPathHz(long double ClockHz, std::uint16_t Kvps);
+// The same for a clock in kHz.
 TClockPath ClockPath(double ClockKHz, std::uint16_t Kvps);
 
 // Filter coefficient word for index I: (I shl 16) + (Round(X * 2048) and $FFFF).
