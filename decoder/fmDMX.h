@@ -1,0 +1,14 @@
+// Demultiplexer settings window.
+#pragma once
+
+#include "DMX.h"
+#include "Form.h"
+
+class TfmDMX : public TForm {
+  public:
+    TfmDMX();
+
+    TDMX DMX{}; // persisted settings record
+};
+
+extern TfmDMX* fmDMX;

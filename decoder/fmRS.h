@@ -1,0 +1,14 @@
+// Reed-Solomon decoder window.
+#pragma once
+
+#include "Form.h"
+#include "RS.h"
+
+class TfmRS : public TForm {
+  public:
+    TfmRS();
+
+    TRS RS{}; // persisted settings record
+};
+
+extern TfmRS* fmRS;

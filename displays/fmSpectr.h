@@ -1,0 +1,17 @@
+// Spectrum window of the current channel.
+#pragma once
+
+#include <cstdint>
+
+#include "Form.h"
+
+class TfmSpectr : public TForm {
+  public:
+    TfmSpectr();
+
+    // Complex-baseband block from the IQ reader; Fdis: its sampling rate in kHz.
+    // Main thread; the block stays valid only during the call.
+    void FFT(const void* lpData, std::uint32_t dwLength, float Fdis);
+};
+
+extern TfmSpectr* fmSpectr;

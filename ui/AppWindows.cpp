@@ -1,0 +1,66 @@
+#include "AppWindows.h"
+
+#include "fmDEC.h"
+#include "fmDECMDescrmbl.h"
+#include "fmDMX.h"
+#include "fmHistogramm.h"
+#include "fmInfo.h"
+#include "fmMRSDescrmbl.h"
+#include "fmMain.h"
+#include "fmOptions.h"
+#include "fmPUInfo.h"
+#include "fmPanorama.h"
+#include "fmRS.h"
+#include "fmSpectr.h"
+#include "fmVectDiag.h"
+#include "fmVerInf.h"
+
+namespace {
+
+template <class T> void Create(T*& instance) {
+    instance = new T;
+}
+
+template <class T> void Destroy(T*& instance) {
+    delete instance;
+    instance = nullptr;
+}
+
+} // namespace
+
+void CreateWindows() {
+    Create(fmMain);
+    Create(fmOptions);
+    Create(fmDMX);
+    Create(fmInfo);
+    Create(fmVectDiag);
+    Create(fmPanorama);
+    Create(fmSpectr);
+    Create(fmHistogramm);
+    Create(fmDEC);
+    Create(fmDECMDescrmbl);
+    Create(fmRS);
+    Create(fmMRSDescrmbl);
+    Create(fmVerInf);
+    Create(fmPUInfo);
+}
+
+void DestroyWindows() {
+    // The readers, the store and the board object use the other windows: take them down first.
+    if (fmMain != nullptr)
+        fmMain->Shutdown();
+    Destroy(fmPUInfo);
+    Destroy(fmVerInf);
+    Destroy(fmMRSDescrmbl);
+    Destroy(fmRS);
+    Destroy(fmDECMDescrmbl);
+    Destroy(fmDEC);
+    Destroy(fmHistogramm);
+    Destroy(fmSpectr);
+    Destroy(fmPanorama);
+    Destroy(fmVectDiag);
+    Destroy(fmInfo);
+    Destroy(fmDMX);
+    Destroy(fmOptions);
+    Destroy(fmMain);
+}

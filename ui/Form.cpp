@@ -1,0 +1,36 @@
+#include "Form.h"
+
+#include "SlotGuard.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+TForm::TForm(const QString& name, const QString& caption) : QWidget(nullptr, Qt::Window) {
+    setObjectName(name);
+    setWindowTitle(caption);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FVisible.store(true, std::memory_order_release);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        FVisible.store(false, std::memory_order_release);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    bool allowed = true;
+    RunGuarded([&] { allowed = FormCloseQuery(); });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    RunGuarded([this] { FormClose(); });
+    event->accept();
+}

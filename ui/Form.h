@@ -1,0 +1,32 @@
+// Base of the program's windows: created once at start-up, afterwards only shown and hidden.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+
+class TForm : public QWidget {
+  public:
+    // name: the window's system name (objectName); caption: its title bar text.
+    TForm(const QString& name, const QString& caption);
+
+    // Whether the window is shown. Safe from any thread (the readers ask it).
+    bool Visible() const noexcept { return FVisible.load(std::memory_order_acquire); }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+  protected:
+    // Show event: runs when the window is shown (not when restored from the task bar).
+    virtual void FormShow() {}
+    // Close query: false refuses the close.
+    virtual bool FormCloseQuery() { return true; }
+    // Close event: runs after an allowed close, before the window hides.
+    virtual void FormClose() {}
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::atomic<bool> FVisible{false};
+};

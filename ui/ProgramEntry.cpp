@@ -1,0 +1,61 @@
+#include "ProgramEntry.h"
+
+#include "AppWindows.h"
+#include "CmdLine.h"
+#include "fmMain.h"
+#include "platform/ConsoleMessageService.h"
+#include "platform/Services.h"
+#include "platform/qt/QtServices.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Test runs without a desktop: VIRELM_TEST_MESSAGES=stderr writes the message boxes to stderr
+// instead of showing them; VIRELM_TEST_CLOSE_MS=n closes the main window n ms after start-up,
+// through its normal close.
+bool ConsoleMessages() {
+    const char* value = std::getenv("VIRELM_TEST_MESSAGES");
+    return value != nullptr && std::string(value) == "stderr";
+}
+
+std::optional<int> CloseAfterMs() {
+    const char* value = std::getenv("VIRELM_TEST_CLOSE_MS");
+    if (value == nullptr)
+        return std::nullopt;
+    bool ok = false;
+    const int ms = QString(value).toInt(&ok);
+    return ok && ms >= 0 ? std::optional<int>(ms) : std::nullopt;
+}
+
+} // namespace
+
+int RunProgram(QApplication& app) {
+    platform::ConsoleMessageService console; // outlives the services, which restore the default
+    platform::QtServices services("VIRELMM");
+    if (ConsoleMessages())
+        platform::SetMessageService(&console);
+
+    std::vector<std::string> args;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    const TCmdLine cmd = ParseCmdLine(args);
+    if (!cmd.Valid) {
+        platform::Messages().error(cmd.Error);
+        return 0;
+    }
+
+    app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    CreateWindows();
+    fmMain->DevNum = cmd.DeviceNum;
+    if (const std::optional<int> ms = CloseAfterMs())
+        QTimer::singleShot(*ms, fmMain, [] { fmMain->close(); });
+    fmMain->show();
+    const int code = app.exec();
+    DestroyWindows();
+    return code;
+}

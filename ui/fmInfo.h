@@ -1,0 +1,11 @@
+// Information window: shows the frame tool's report of the demultiplexer.
+#pragma once
+
+#include "Form.h"
+
+class TfmInfo : public TForm {
+  public:
+    TfmInfo();
+};
+
+extern TfmInfo* fmInfo;

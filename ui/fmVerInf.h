@@ -1,0 +1,11 @@
+// About window: the program's version and release history.
+#pragma once
+
+#include "Form.h"
+
+class TfmVerInf : public TForm {
+  public:
+    TfmVerInf();
+};
+
+extern TfmVerInf* fmVerInf;
