@@ -1,0 +1,23 @@
+// The analyser's report file: Windows-1251 text with CR LF line ends.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+class TReportFile {
+  public:
+    TReportFile() = default;
+    TReportFile(const TReportFile&) = delete;
+    TReportFile& operator=(const TReportFile&) = delete;
+    ~TReportFile() { Close(); }
+
+    // Creates or empties the file; false when it cannot be opened for writing
+    // (a directory, a missing folder, no permission).
+    bool Open(const char* path);
+    // Writes UTF-8 text converted to Windows-1251, every "\n" as "\r\n".
+    void Write(std::string_view utf8);
+    void Close();
+
+  private:
+    std::FILE* file_ = nullptr;
+};
