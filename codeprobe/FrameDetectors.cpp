@@ -1,11 +1,11 @@
 // Turbo product and LDPC frames found by their unique words, for every modulation.
 #include "Detectors.h"
 
+#include "ArrangementNotation.h"
 #include "BitStream.h"
 #include "FrameBattery.h"
 #include "LabelTables8psk.h"
 #include "Qam16Maps.h"
-#include "StreamArrangement.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,18 +14,16 @@
 
 namespace {
 
-using Arr = TStreamArrangement;
+// Arrangements of the QPSK streams; the Result is the arrangement number h.
+constexpr TArrangement Arr(const char* p, const char* q, int32_t h) {
+    return ArrangementOf(p, q, h);
+}
 
-struct TFrameArrangement {
-    TStreamArrangement Arrangement;
-    int32_t H;
-};
-
-constexpr TFrameArrangement QpskArrangements[] = {
-    {Arr("A", "B"), 0}, {Arr("!B", "A"), 0}, {Arr("B", "A"), 1}, {Arr("!A", "B"), 1}};
-constexpr TFrameArrangement OqpskArrangements[] = {
-    {Arr("A", "B"), 0},  {Arr("!B'", "A"), 0}, {Arr("B'", "A"), 1},  {Arr("!A", "B"), 1},
-    {Arr("A", "B'"), 2}, {Arr("!B", "A"), 2},  {Arr("!B", "!A"), 3}, {Arr("!A", "B'"), 3}};
+constexpr TArrangement QpskArrangements[] = {Arr("A", "B", 0), Arr("!B", "A", 0), Arr("B", "A", 1),
+                                             Arr("!A", "B", 1)};
+constexpr TArrangement OqpskArrangements[] = {Arr("A", "B", 0),   Arr("!B'", "A", 0), Arr("B'", "A", 1),
+                                              Arr("!A", "B", 1),  Arr("A", "B'", 2),  Arr("!B", "A", 2),
+                                              Arr("!B", "!A", 3), Arr("!A", "B'", 3)};
 
 // Length L of the built streams (QPSK, 8PSK, 16QAM).
 std::size_t StreamLength(int32_t SIZE) {
@@ -38,15 +36,13 @@ std::size_t BitsToBuild(std::span<const int32_t> order, int32_t SIZE) {
 }
 
 // S[2i] = P[i], S[2i+1] = Q[i] from the arrangement's first symbol on; pairs past symbol N-1 stay 0.
-void BuildPairs(TBitStream& S, const TStreamArrangement& arr, const uint8_t* A, const uint8_t* B,
-                std::size_t N, std::size_t bits) {
+void BuildPairs(TBitStream& S, const TArrangement& arr, const uint8_t* A, const uint8_t* B, std::size_t N,
+                std::size_t bits) {
     S.Clear();
-    const std::size_t first = arr.FirstSymbol();
+    const std::size_t first = FirstSymbolOf(arr);
     const std::size_t end = std::min(N, first + (bits + 1) / 2);
     for (std::size_t k = first; k < end; ++k)
-        S.Append(static_cast<uint64_t>(TStreamArrangement::At(arr.P, A, B, k) |
-                                       TStreamArrangement::At(arr.Q, A, B, k) << 1),
-                 2);
+        S.Append(static_cast<uint64_t>(arr.P.At(A, B, k) | arr.Q.At(A, B, k) << 1), 2);
 }
 
 // The label-mapped modulations: per symbol an index into the label tables, per table a stream of labels,
@@ -108,17 +104,17 @@ int32_t SearchLabelled(const TLabelling& lab, std::span<const int32_t> order, co
 
 int32_t DetectBlockQpsk(const uint8_t* A, const uint8_t* B, int32_t type, int32_t SIZE, int32_t* n,
                         std::size_t N) {
-    const std::span<const TFrameArrangement> arrangements =
-        type == 0 ? std::span<const TFrameArrangement>(QpskArrangements)
-                  : std::span<const TFrameArrangement>(OqpskArrangements);
+    const std::span<const TArrangement> arrangements = type == 0
+                                                           ? std::span<const TArrangement>(QpskArrangements)
+                                                           : std::span<const TArrangement>(OqpskArrangements);
     const std::size_t bits = BitsToBuild(BatteryOrderQpsk, SIZE);
     TBitStream S(bits + 64);
     if (!S.Ok())
         return 0;
-    for (const TFrameArrangement& fa : arrangements) {
-        BuildPairs(S, fa.Arrangement, A, B, N, bits);
+    for (const TArrangement& fa : arrangements) {
+        BuildPairs(S, fa, A, B, N, bits);
         if (const int32_t code = RunBattery(BatteryOrderQpsk, SIZE, S, n))
-            return code | fa.H << 8;
+            return code | fa.Result << 8;
     }
     return 0;
 }

@@ -1,13 +1,16 @@
 // Punctured 171/133 convolutional codes, plain and DVB bit placements, found by the least Viterbi metric.
 #include "Detectors.h"
 
+#include "ArrangementNotation.h"
 #include "PuncturedLayout.h"
 #include "PuncturedSearch.h"
 #include "ViterbiMinMetric.h"
 
 namespace {
 
-using Arr = TStreamArrangement;
+constexpr TArrangement Arr(const char* p, const char* q, int32_t result) {
+    return ArrangementOf(p, q, result);
+}
 
 // Layouts of one group: P and Q are the arrangement's streams, the digit the symbol's offset in the group.
 constexpr TPuncturedLayout Nsc34Layout = MakePuncturedLayout(2, "P0Q0 P1-- --Q1", 8200);
@@ -27,20 +30,20 @@ static_assert(Fits(Nsc34Layout) && Fits(Nsc56Layout) && Fits(Nsc78Layout) && Fit
               Fits(Nsc34DvbLayout) && Fits(Nsc23DvbLayout) && Fits(Nsc56DvbLayout) && Fits(Nsc78DvbLayout));
 
 // Arrangements in trial order with their results.
-constexpr TPuncturedTrial Nsc34Qpsk[] = {{Arr("A", "B"), 1}, {Arr("!B", "A"), 1}};
-constexpr TPuncturedTrial Nsc34Oqpsk[] = {{Arr("A", "B"), 5},   {Arr("!B'", "A"), 5}, {Arr("B'", "A"), 1},
-                                          {Arr("!A", "B"), 1},  {Arr("A", "B'"), 1},  {Arr("!B", "A"), 1},
-                                          {Arr("!B", "!A"), 5}, {Arr("!A", "B'"), 5}};
-constexpr TPuncturedTrial Nsc78Qpsk[] = {
-    {Arr("A", "B"), 3}, {Arr("!B", "A"), 3}, {Arr("B", "A"), 1}, {Arr("!A", "B"), 1}};
-constexpr TPuncturedTrial Nsc78Oqpsk[] = {{Arr("A", "B"), 7},   {Arr("!B'", "A"), 7}, {Arr("B'", "A"), 5},
-                                          {Arr("!A", "B"), 5},  {Arr("A", "B'"), 3},  {Arr("!B", "A"), 3},
-                                          {Arr("!B", "!A"), 1}, {Arr("!A", "B'"), 1}};
+constexpr TArrangement Nsc34Qpsk[] = {Arr("A", "B", 1), Arr("!B", "A", 1)};
+constexpr TArrangement Nsc34Oqpsk[] = {Arr("A", "B", 5),   Arr("!B'", "A", 5), Arr("B'", "A", 1),
+                                       Arr("!A", "B", 1),  Arr("A", "B'", 1),  Arr("!B", "A", 1),
+                                       Arr("!B", "!A", 5), Arr("!A", "B'", 5)};
+constexpr TArrangement Nsc78Qpsk[] = {Arr("A", "B", 3), Arr("!B", "A", 3), Arr("B", "A", 1),
+                                      Arr("!A", "B", 1)};
+constexpr TArrangement Nsc78Oqpsk[] = {Arr("A", "B", 7),   Arr("!B'", "A", 7), Arr("B'", "A", 5),
+                                       Arr("!A", "B", 5),  Arr("A", "B'", 3),  Arr("!B", "A", 3),
+                                       Arr("!B", "!A", 1), Arr("!A", "B'", 1)};
 // The rate-5/6 and rate-2/3 plain placements report 3 for every arrangement.
-constexpr TPuncturedTrial PlainDirect[] = {{Arr("A", "B"), 3}, {Arr("!B", "A"), 3}};
-constexpr TPuncturedTrial PlainSwapped[] = {{Arr("B", "A"), 3}, {Arr("!A", "B"), 3}};
-constexpr TPuncturedTrial DvbDirect[] = {{Arr("A", "B"), 3}, {Arr("!B", "A"), 3}};
-constexpr TPuncturedTrial DvbSwapped[] = {{Arr("B", "A"), 1}, {Arr("!A", "B"), 1}};
+constexpr TArrangement PlainDirect[] = {Arr("A", "B", 3), Arr("!B", "A", 3)};
+constexpr TArrangement PlainSwapped[] = {Arr("B", "A", 3), Arr("!A", "B", 3)};
+constexpr TArrangement DvbDirect[] = {Arr("A", "B", 3), Arr("!B", "A", 3)};
+constexpr TArrangement DvbSwapped[] = {Arr("B", "A", 1), Arr("!A", "B", 1)};
 
 int32_t SearchDvb(const TPuncturedCode& code, const uint8_t* A, const uint8_t* B, std::size_t N) {
     return SearchPunctured(code, {DvbDirect, DvbSwapped}, A, B, N);

@@ -11,7 +11,7 @@ TViterbiStreams::TViterbiStreams(const TPuncturedLayout& layout) : Layout(layout
     }
 }
 
-void TViterbiStreams::Fill(const TStreamArrangement& arrangement, const uint8_t* A, const uint8_t* B,
+void TViterbiStreams::Fill(const TArrangement& arrangement, const uint8_t* A, const uint8_t* B,
                            std::size_t first) {
     uint8_t* const X = Stream[0].get();
     uint8_t* const Y = Stream[1].get();
@@ -21,7 +21,7 @@ void TViterbiStreams::Fill(const TStreamArrangement& arrangement, const uint8_t*
         if (!b.Present())
             return 0;
         const auto& source = b.From == 'P' ? arrangement.P : arrangement.Q;
-        return TStreamArrangement::At(source, A, B, j + b.Offset);
+        return source.At(A, B, j + b.Offset);
     };
     const std::size_t groups = Layout.Groups(ViterbiSteps);
     std::size_t pos = 0;

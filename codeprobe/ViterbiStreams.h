@@ -1,8 +1,8 @@
 // Working streams of one punctured-code detector: received bits, presence flags and branch metrics.
 #pragma once
 
+#include "Arrangement.h"
 #include "PuncturedLayout.h"
-#include "StreamArrangement.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ class TViterbiStreams {
 
     // Fills the streams group by group from trellis step 0, the first group taking symbol `first` of the
     // arrangement. The caller makes sure that the symbols up to first + SymbolsPerGroup * groups exist.
-    void Fill(const TStreamArrangement& arrangement, const uint8_t* A, const uint8_t* B, std::size_t first);
+    void Fill(const TArrangement& arrangement, const uint8_t* A, const uint8_t* B, std::size_t first);
 
     // Least path metric of the streams as filled.
     int32_t MinMetric();
