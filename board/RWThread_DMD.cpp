@@ -160,13 +160,10 @@ void TRWThread_DMD::Launch(std::uint8_t Kind, std::vector<std::uint8_t> Collecte
     } else {
         CMD_Line = {ExePath() + "Analysis/muxsift", FileName1, OutFile};
     }
-    if (!Ctx.Launcher)
-        return;
     const std::vector<std::string> args(CMD_Line.begin() + 1, CMD_Line.end());
-    const platform::LaunchResult result = Ctx.Launcher->runAndWait(CMD_Line.front(), args, StopToken());
+    const platform::LaunchResult result = Launcher().runAndWait(CMD_Line.front(), args, StopToken());
     if (!result.started) {
-        if (Ctx.Messages)
-            Ctx.Messages->error(result.errorText);
+        Messages().error(result.errorText);
     } else if (result.stopped) {
         return; // shutdown ended the analyser
     }

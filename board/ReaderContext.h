@@ -1,5 +1,6 @@
 // What a reader thread works with besides its own fields. Every pointer is owned elsewhere and
-// must outlive the reader; the main window fills it once before StartThreads.
+// must outlive the reader; the main window fills it once before StartThreads. A null service
+// means the platform's current one (platform/Services.h).
 #pragma once
 
 #include "platform/MainThreadInvoker.h"

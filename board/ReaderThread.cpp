@@ -4,6 +4,7 @@
 
 #include "VirelHWClass.h"
 #include "platform/NamedEventRegistry.h"
+#include "platform/Services.h"
 
 TReaderThread::TReaderThread(const TReaderContext& Context, std::string Name)
     : Ctx(Context), EventName(std::move(Name)) {
@@ -83,10 +84,19 @@ bool TReaderThread::SleepFor(std::chrono::milliseconds Duration) {
 }
 
 void TReaderThread::InMainThread(const std::function<void()>& Fn) const {
-    if (Ctx.Invoker)
-        Ctx.Invoker->invoke(Fn);
-    else
-        Fn();
+    Invoker().invoke(Fn);
+}
+
+platform::MainThreadInvoker& TReaderThread::Invoker() const {
+    return Ctx.Invoker ? *Ctx.Invoker : platform::Invoker();
+}
+
+platform::MessageService& TReaderThread::Messages() const {
+    return Ctx.Messages ? *Ctx.Messages : platform::Messages();
+}
+
+platform::ProcessLauncher& TReaderThread::Launcher() const {
+    return Ctx.Launcher ? *Ctx.Launcher : platform::Launcher();
 }
 
 void TReaderThread::Execute() noexcept {
@@ -98,8 +108,7 @@ void TReaderThread::Execute() noexcept {
     }
     EndHandling();
     finished_.store(true, std::memory_order_release);
-    if (Ctx.Invoker)
-        Ctx.Invoker->notify();
+    Invoker().notify();
 }
 
 void TReaderThread::EndHandling() noexcept {

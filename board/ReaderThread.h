@@ -73,6 +73,10 @@ class TReaderThread {
     bool SleepFor(std::chrono::milliseconds Duration);
     // Runs Fn on the main thread and waits for it.
     void InMainThread(const std::function<void()>& Fn) const;
+    // The services of the context, or the platform's current ones.
+    platform::MainThreadInvoker& Invoker() const;
+    platform::MessageService& Messages() const;
+    platform::ProcessLauncher& Launcher() const;
 
     const TReaderContext Ctx;
     const std::string EventName;

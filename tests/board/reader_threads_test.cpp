@@ -1,0 +1,100 @@
+// Life of the seventeen readers: a reader whose stream event cannot be opened ends at once and
+// stays usable, shutdown ends every reader while serving their calls into the main thread, a
+// terminated reader never reopens its file, and the block counter's ring order.
+#include <gtest/gtest.h>
+
+#include "RWThread_DMD.h"
+#include "RWThread_IQ.h"
+#include "ReaderRig.h"
+
+namespace {
+
+TEST(ReaderLifecycle, ReaderWhoseEventCannotBeOpenedEndsAtOnceAndStaysUsable) {
+    TReaderRig rig;
+    rig.Board.SlotNum = 99; // the driver has no events for this slot
+    TRWThread_IQ iq(16, rig.Context());
+    TRWThread_DMD dmd(4, rig.Context());
+    EXPECT_TRUE(iq.IsTerminated);
+    EXPECT_TRUE(dmd.IsTerminated);
+    iq.Start();
+    dmd.Start();
+    ASSERT_TRUE(rig.PumpUntil([&] { return iq.Finished() && dmd.Finished(); }));
+    // The main window still writes the fields and stops the recording.
+    dmd.FileName = rig.Folder + "rec_CH5";
+    dmd.KillFirstBlock = true;
+    dmd.Go = true;
+    iq.Go = true;
+    rig.Board.DMDChannel[4].Enable = 1;
+    dmd.Go = false;
+    dmd.StopRecord();
+    iq.StopRecord();
+    EXPECT_EQ(rig.Board.DMDChannel[4].Enable, 0);
+    TReaderThread* all[] = {&iq, &dmd};
+    TReaderThread::TerminateAndWait(all, rig.Invoker);
+    EXPECT_TRUE(iq.Finished());
+    EXPECT_FALSE(std::filesystem::exists(rig.Folder + "rec_CH5"));
+}
+
+TEST(ReaderLifecycle, ShutdownEndsAllSeventeenWhileOneWaitsForTheMainThread) {
+    TReaderRig rig(1024);
+    std::vector<std::unique_ptr<TReaderThread>> readers;
+    auto iq = std::make_unique<TRWThread_IQ>(16, rig.Context());
+    TRWThread_IQ* iqReader = iq.get();
+    readers.push_back(std::move(iq));
+    for (uint8_t ch = 0; ch < 16; ++ch)
+        readers.push_back(std::make_unique<TRWThread_DMD>(ch, rig.Context()));
+    for (auto& r : readers)
+        r->Start();
+    // The IQ reader hands a block to the constellation and waits for the main thread.
+    rig.Produce(16, 0);
+    ASSERT_TRUE(rig.PumpUntil([&] { return iqReader->IRQCounter == 1; }));
+    rig.Sinks.visible = dbVectDiag;
+    rig.Produce(16, 1);
+    while (rig.Invoker.pendingCount() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<TReaderThread*> all;
+    for (auto& r : readers)
+        all.push_back(r.get());
+    TReaderThread::TerminateAndWait(all, rig.Invoker);
+    for (auto* r : all) {
+        EXPECT_TRUE(r->Finished());
+        EXPECT_TRUE(r->IsTerminated);
+    }
+    EXPECT_EQ(rig.Sinks.Calls("VectDiag").size(), 1u);
+}
+
+TEST(ReaderLifecycle, TerminateClosesTheRecordingAndItIsNeverReopened) {
+    TReaderRig rig(4096);
+    TRWThread_DMD reader(2, rig.Context());
+    reader.Start();
+    const std::string path = rig.Folder + "rec_CH3";
+    reader.FileName = path;
+    reader.KillFirstBlock = true;
+    reader.Go = true;
+    rig.Produce(2, 0);
+    rig.Produce(2, 1);
+    ASSERT_TRUE(rig.PumpUntil([&] { return reader.RecSize == 4096u; }));
+    reader.Terminate();
+    EXPECT_EQ(OpenCount(path), 0);
+    rig.Produce(2, 2);
+    TReaderThread* all[] = {&reader};
+    TReaderThread::TerminateAndWait(all, rig.Invoker);
+    EXPECT_EQ(ReadAll(path), rig.Expected(2, 1, 2));
+}
+
+TEST(BlockCounter, ResetRequestTakesEffectAtTheNextBlockAndTheRingSurvivesTheWrap) {
+    TBlockCounter counter;
+    EXPECT_EQ(counter.Take(), 0u);
+    EXPECT_EQ(counter.Take(), 1u);
+    counter = 0; // request: the next block is number 0
+    EXPECT_EQ(static_cast<uint32_t>(counter), 0u);
+    EXPECT_EQ(counter.Take(), 0u);
+    counter = 0xFFFFFFFEu;
+    uint32_t slots[5];
+    for (uint32_t& s : slots)
+        s = counter.Take() % 4;
+    const uint32_t expected[5] = {2, 3, 0, 1, 2};
+    EXPECT_TRUE(std::equal(std::begin(slots), std::end(slots), std::begin(expected)));
+}
+
+} // namespace
