@@ -6,7 +6,7 @@
 namespace platform {
 
 class ConsoleMessageService : public MessageService {
-public:
+  public:
     void show(MessageKind kind, const std::string& text) override;
 };
 

@@ -4,7 +4,7 @@
 namespace platform {
 
 class DecimalSeparatorSource {
-public:
+  public:
     virtual ~DecimalSeparatorSource() = default;
     // First character of the decimal separator of the user's locale (',' under a Russian
     // locale). Any thread.

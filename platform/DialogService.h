@@ -18,7 +18,7 @@ struct FileDialogOptions {
 };
 
 class DialogService {
-public:
+  public:
     virtual ~DialogService() = default;
 
     // Open dialog: the chosen file must exist. nullopt when the operator cancels.
@@ -30,7 +30,8 @@ public:
 
     // Folder browser (file-system folders only). Returns the folder's path without a trailing
     // separator ("/" for the root); nullopt when the operator cancels.
-    virtual std::optional<std::string> browseFolder(const std::string& title, const std::string& startFolder) = 0;
+    virtual std::optional<std::string> browseFolder(const std::string& title,
+                                                    const std::string& startFolder) = 0;
 };
 
 } // namespace platform

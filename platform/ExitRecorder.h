@@ -9,7 +9,7 @@
 namespace platform {
 
 class ExitRecorder : public ExitService {
-public:
+  public:
     void exitNow(int code) override;
     void requestQuit(int code = 0) override;
 
@@ -19,7 +19,7 @@ public:
     std::optional<int> quitCode() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<int> exitCode_;
     std::optional<int> quitCode_;

@@ -4,7 +4,7 @@
 namespace platform {
 
 class ExitService {
-public:
+  public:
     virtual ~ExitService() = default;
 
     // Ends the process at once with the exit code: no shutdown sequence, nothing saved.

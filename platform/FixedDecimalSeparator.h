@@ -6,11 +6,11 @@
 namespace platform {
 
 class FixedDecimalSeparator : public DecimalSeparatorSource {
-public:
+  public:
     explicit FixedDecimalSeparator(char32_t separator) : separator_(separator) {}
     char32_t decimalSeparator() const override { return separator_; }
 
-private:
+  private:
     char32_t separator_;
 };
 

@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +16,9 @@ namespace {
 constexpr size_t kMaxValueUnits = 2047; // the profile functions' 2048-character buffer
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -74,18 +74,29 @@ bool WriteAll(int fd, const std::string& data) {
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    std::string content;
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         // A file that exists but cannot be read must not be replaced by a later write.
-        struct stat st {};
-        loadFailed_ = ::stat(path_.c_str(), &st) == 0;
-        parse({});
-        return;
+        loadFailed_ = errno != ENOENT && errno != ENOTDIR;
+    } else {
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                loadFailed_ = true;
+                content.clear();
+                break;
+            }
+            if (n == 0)
+                break;
+            content.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    loadFailed_ = in.bad();
-    parse(content.str());
+    parse(content);
 }
 
 void IniFile::parse(std::string_view content) {
@@ -104,13 +115,14 @@ void IniFile::parse(std::string_view content) {
             pos = content.size();
         } else {
             line.text = content.substr(pos, end - pos);
-            size_t endLen = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
+            size_t endLen =
+                content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
             line.ending = content.substr(end, endLen);
             pos = end + endLen;
         }
-        std::string_view t = Trim(line.text);
-        if (!t.empty() && t.front() == '[') {
-            t.remove_prefix(1);
+        const std::string_view trimmed = Trim(line.text);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            std::string_view t = trimmed.substr(1);
             size_t close = t.rfind(']');
             Section section;
             section.name = Trim(close == std::string_view::npos ? t : t.substr(0, close));
@@ -122,10 +134,12 @@ void IniFile::parse(std::string_view content) {
         }
         Section& section = sections_.back();
         section.lines.push_back(std::move(line));
+        const std::string_view t = Trim(section.lines.back().text);
         if (t.empty() || t.front() == ';')
             continue;
         size_t eq = t.find('=');
-        section.keys.try_emplace(Folded(eq == std::string_view::npos ? t : t.substr(0, eq)), section.lines.size() - 1);
+        section.keys.try_emplace(Folded(eq == std::string_view::npos ? t : t.substr(0, eq)),
+                                 section.lines.size() - 1);
         section.lastKeyLine = section.lines.size() - 1;
     }
 }
@@ -155,13 +169,16 @@ std::string_view RawValue(std::string_view line) {
 }
 } // namespace
 
-bool IniFile::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(std::string_view section) const {
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {
     return findRaw(section, key) != nullptr;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key, const std::string& def) const {
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                const std::string& def) const {
     const std::string* line = findRaw(section, key);
     if (!line)
         return def;
@@ -181,7 +198,8 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool def)
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-double IniFile::readFloat(std::string_view section, std::string_view key, double def, char32_t separator) const {
+double IniFile::readFloat(std::string_view section, std::string_view key, double def,
+                          char32_t separator) const {
     std::string text = readString(section, key, {});
     return ParseFloat(text, separator).value_or(def);
 }
@@ -208,8 +226,9 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         size_t eq = line.text.find('=');
         if (eq != std::string::npos && RawValue(line.text) == value)
             return;
-        line.text = (eq == std::string::npos ? std::string(Trim(line.text)) + "=" : line.text.substr(0, eq + 1)) +
-                    std::string(value);
+        line.text =
+            (eq == std::string::npos ? std::string(Trim(line.text)) + "=" : line.text.substr(0, eq + 1)) +
+            std::string(value);
         modified_ = true;
         return;
     }
@@ -272,7 +291,8 @@ void IniFile::updateFile() {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = folder + (slash == std::string::npos ? "/" : "") + "." + base + "." + std::to_string(random()) + ".tmp";
+        temp = folder + (slash == std::string::npos ? "/" : "") + "." + base + "." +
+               std::to_string(random()) + ".tmp";
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;

@@ -29,7 +29,7 @@
 namespace platform {
 
 class IniFile {
-public:
+  public:
     // Reads the file if it exists; a missing or unreadable file is an empty one.
     explicit IniFile(std::string path);
 
@@ -62,16 +62,16 @@ public:
     // as it was.
     void updateFile();
 
-private:
+  private:
     struct Line {
         std::string text;   // without its line ending
         std::string ending; // "\r\n", "\n", "\r" or "" (last line without one)
     };
     struct Section {
-        std::string name;           // trimmed; empty for the lines before the first section
-        std::vector<Line> lines;    // lines[0] is the header, except for the leading block
+        std::string name;        // trimmed; empty for the lines before the first section
+        std::vector<Line> lines; // lines[0] is the header, except for the leading block
         bool hasHeader = false;
-        size_t lastKeyLine = 0;     // index of the last key line; the header when none
+        size_t lastKeyLine = 0;                       // index of the last key line; the header when none
         std::unordered_map<std::string, size_t> keys; // lower-case key -> first line
     };
 

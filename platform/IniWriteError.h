@@ -7,12 +7,12 @@
 namespace platform {
 
 class IniWriteError : public std::runtime_error {
-public:
+  public:
     // what() = "Unable to write to " + path, followed by the system's reason in parentheses.
     IniWriteError(const std::string& path, const std::string& reason);
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -22,7 +22,7 @@
 namespace platform {
 
 class MainThreadInvoker {
-public:
+  public:
     // The constructing thread is the main thread.
     MainThreadInvoker();
     virtual ~MainThreadInvoker();
@@ -53,12 +53,12 @@ public:
     // Number of calls waiting to run.
     size_t pendingCount() const;
 
-protected:
+  protected:
     // Called on the worker right after it queued a call: tell the main thread's event loop to
     // run servePending(). The base class does nothing (manual pump).
     virtual void requestService() {}
 
-private:
+  private:
     struct Call;
     mutable std::mutex mutex_;
     std::condition_variable queued_;

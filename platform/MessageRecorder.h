@@ -10,7 +10,7 @@
 namespace platform {
 
 class MessageRecorder : public MessageService {
-public:
+  public:
     struct Message {
         MessageKind kind;
         std::string text;
@@ -27,7 +27,7 @@ public:
     size_t count() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Message> messages_;
 };

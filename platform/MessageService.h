@@ -12,7 +12,7 @@ enum class MessageKind { Error, Warning, Information };
 // (the Qt one) marshals the box there through the MainThreadInvoker and blocks the caller
 // until the box is closed.
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     virtual void show(MessageKind kind, const std::string& text) = 0;
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 class NamedEvent {
-public:
+  public:
     enum class WaitResult { Signaled, Timeout };
 
     explicit NamedEvent(std::string name);
@@ -33,7 +33,7 @@ public:
     // Signals not yet consumed by a wait (the driver's overrun check).
     uint64_t pending() const;
 
-private:
+  private:
     const std::string name_;
     mutable std::mutex mutex_;
     std::condition_variable signaled_;

@@ -15,7 +15,7 @@
 namespace platform {
 
 class NamedEventRegistry {
-public:
+  public:
     static NamedEventRegistry& instance();
 
     // Driver side: registers the name and returns its event; a name already registered
@@ -32,7 +32,7 @@ public:
     // Number of registered names.
     size_t size() const;
 
-private:
+  private:
     NamedEventRegistry() = default;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<NamedEvent>> events_;

@@ -9,8 +9,12 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -126,7 +130,8 @@ std::string FormatFloat(double value, char32_t separator) {
     } else if (intDigits >= n) {
         out += digits + std::string(static_cast<size_t>(intDigits - n), '0');
     } else {
-        out += digits.substr(0, static_cast<size_t>(intDigits)) + sep + digits.substr(static_cast<size_t>(intDigits));
+        out += digits.substr(0, static_cast<size_t>(intDigits)) + sep +
+               digits.substr(static_cast<size_t>(intDigits));
     }
     return out;
 }
@@ -176,6 +181,8 @@ std::optional<int32_t> ParseInt(std::string_view text) {
     return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
 }
 
-std::string FormatInt(int32_t value) { return std::to_string(value); }
+std::string FormatInt(int32_t value) {
+    return std::to_string(value);
+}
 
 } // namespace platform

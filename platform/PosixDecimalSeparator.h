@@ -6,7 +6,7 @@
 namespace platform {
 
 class PosixDecimalSeparator : public DecimalSeparatorSource {
-public:
+  public:
     char32_t decimalSeparator() const override;
 };
 

@@ -84,8 +84,8 @@ int WaitFor(pid_t pid) {
 
 } // namespace
 
-LaunchResult PosixProcessLauncher::runAndWait(const std::string& program, const std::vector<std::string>& args,
-                                              std::stop_token stop) {
+LaunchResult PosixProcessLauncher::runAndWait(const std::string& program,
+                                              const std::vector<std::string>& args, std::stop_token stop) {
     LaunchResult result;
     if (program.empty()) {
         result.errorText = SystemText(ENOENT);
@@ -133,7 +133,8 @@ LaunchResult PosixProcessLauncher::runAndWait(const std::string& program, const 
     return result;
 }
 
-LaunchResult PosixProcessLauncher::startDetached(const std::string& program, const std::vector<std::string>& args) {
+LaunchResult PosixProcessLauncher::startDetached(const std::string& program,
+                                                 const std::vector<std::string>& args) {
     LaunchResult result;
     if (program.empty()) {
         result.errorText = SystemText(ENOENT);

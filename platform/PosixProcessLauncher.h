@@ -6,7 +6,7 @@
 namespace platform {
 
 class PosixProcessLauncher : public ProcessLauncher {
-public:
+  public:
     LaunchResult runAndWait(const std::string& program, const std::vector<std::string>& args,
                             std::stop_token stop = {}) override;
     LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args) override;

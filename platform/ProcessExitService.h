@@ -9,14 +9,14 @@
 namespace platform {
 
 class ProcessExitService : public ExitService {
-public:
+  public:
     [[noreturn]] void exitNow(int code) override;
     void requestQuit(int code = 0) override;
 
     bool quitRequested() const { return quitRequested_.load(); }
     int quitCode() const { return quitCode_.load(); }
 
-private:
+  private:
     std::atomic<bool> quitRequested_{false};
     std::atomic<int> quitCode_{0};
 };

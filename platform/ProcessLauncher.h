@@ -21,7 +21,7 @@ struct LaunchResult {
 };
 
 class ProcessLauncher {
-public:
+  public:
     virtual ~ProcessLauncher() = default;
 
     // Starts program with args (args excludes the program itself) and waits until it ends.

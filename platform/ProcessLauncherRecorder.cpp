@@ -2,8 +2,8 @@
 
 namespace platform {
 
-LaunchResult ProcessLauncherRecorder::runAndWait(const std::string& program, const std::vector<std::string>& args,
-                                                 std::stop_token) {
+LaunchResult ProcessLauncherRecorder::runAndWait(const std::string& program,
+                                                 const std::vector<std::string>& args, std::stop_token) {
     Call call{CallKind::RunAndWait, program, args};
     std::function<void(const Call&)> action;
     {
@@ -16,7 +16,8 @@ LaunchResult ProcessLauncherRecorder::runAndWait(const std::string& program, con
     return result;
 }
 
-LaunchResult ProcessLauncherRecorder::startDetached(const std::string& program, const std::vector<std::string>& args) {
+LaunchResult ProcessLauncherRecorder::startDetached(const std::string& program,
+                                                    const std::vector<std::string>& args) {
     return next({CallKind::StartDetached, program, args});
 }
 

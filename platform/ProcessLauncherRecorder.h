@@ -13,7 +13,7 @@
 namespace platform {
 
 class ProcessLauncherRecorder : public ProcessLauncher {
-public:
+  public:
     enum class CallKind { RunAndWait, StartDetached, OpenDocument };
     struct Call {
         CallKind kind;
@@ -36,7 +36,7 @@ public:
     std::vector<Call> calls() const;
     void clear();
 
-private:
+  private:
     LaunchResult next(const Call& call);
     mutable std::mutex mutex_;
     std::vector<Call> calls_;

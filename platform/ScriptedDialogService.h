@@ -13,7 +13,7 @@
 namespace platform {
 
 class ScriptedDialogService : public DialogService {
-public:
+  public:
     enum class Kind { OpenFile, SaveFile, BrowseFolder };
     struct Request {
         Kind kind;
@@ -22,7 +22,8 @@ public:
 
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
     std::optional<std::string> saveFile(const FileDialogOptions& options) override;
-    std::optional<std::string> browseFolder(const std::string& title, const std::string& startFolder) override;
+    std::optional<std::string> browseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
 
     // Next answer of any dialog, in order; nullopt scripts a cancel.
     void queueAnswer(std::optional<std::string> answer);
@@ -30,7 +31,7 @@ public:
     std::vector<Request> requests() const;
     void clear();
 
-private:
+  private:
     std::optional<std::string> answer(Request request);
     mutable std::mutex mutex_;
     std::deque<std::optional<std::string>> answers_;

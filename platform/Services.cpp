@@ -27,20 +27,40 @@ template <typename T, typename Default> T& CurrentOr(const std::atomic<T*>& curr
 
 } // namespace
 
-MessageService& Messages() { return CurrentOr<MessageService, ConsoleMessageService>(currentMessages); }
-MessageService* SetMessageService(MessageService* service) { return currentMessages.exchange(service); }
+MessageService& Messages() {
+    return CurrentOr<MessageService, ConsoleMessageService>(currentMessages);
+}
+MessageService* SetMessageService(MessageService* service) {
+    return currentMessages.exchange(service);
+}
 
-ExitService& Exit() { return CurrentOr<ExitService, ProcessExitService>(currentExit); }
-ExitService* SetExitService(ExitService* service) { return currentExit.exchange(service); }
+ExitService& Exit() {
+    return CurrentOr<ExitService, ProcessExitService>(currentExit);
+}
+ExitService* SetExitService(ExitService* service) {
+    return currentExit.exchange(service);
+}
 
-MainThreadInvoker& Invoker() { return CurrentOr<MainThreadInvoker, MainThreadInvoker>(currentInvoker); }
-MainThreadInvoker* SetInvoker(MainThreadInvoker* invoker) { return currentInvoker.exchange(invoker); }
+MainThreadInvoker& Invoker() {
+    return CurrentOr<MainThreadInvoker, MainThreadInvoker>(currentInvoker);
+}
+MainThreadInvoker* SetInvoker(MainThreadInvoker* invoker) {
+    return currentInvoker.exchange(invoker);
+}
 
-ProcessLauncher& Launcher() { return CurrentOr<ProcessLauncher, PosixProcessLauncher>(currentLauncher); }
-ProcessLauncher* SetLauncher(ProcessLauncher* launcher) { return currentLauncher.exchange(launcher); }
+ProcessLauncher& Launcher() {
+    return CurrentOr<ProcessLauncher, PosixProcessLauncher>(currentLauncher);
+}
+ProcessLauncher* SetLauncher(ProcessLauncher* launcher) {
+    return currentLauncher.exchange(launcher);
+}
 
-DialogService& Dialogs() { return CurrentOr<DialogService, ScriptedDialogService>(currentDialogs); }
-DialogService* SetDialogService(DialogService* service) { return currentDialogs.exchange(service); }
+DialogService& Dialogs() {
+    return CurrentOr<DialogService, ScriptedDialogService>(currentDialogs);
+}
+DialogService* SetDialogService(DialogService* service) {
+    return currentDialogs.exchange(service);
+}
 
 char32_t LocaleDecimalSeparator() {
     return CurrentOr<DecimalSeparatorSource, PosixDecimalSeparator>(currentSeparator).decimalSeparator();

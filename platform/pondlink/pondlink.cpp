@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include "pondlink_layout.h"
+#include "pondlink_name.h"
 
 namespace {
 
-std::string SegmentName(int channel) { return POND_NAME_PREFIX + std::to_string(channel); }
+std::string SegmentName(int channel) {
+    return PondSegmentName(channel);
+}
 
 struct Channel {
     std::mutex mutex;

@@ -22,10 +22,11 @@ typedef uintptr_t PondHandle;
 
 /* Result codes. */
 #define POND_OK 0
-#define POND_E_ARGUMENT 1  /* channel outside 0..15, block size 0 or above POND_MAX_BLOCK_BYTES, null pointer */
-#define POND_E_HANDLE 2    /* handle unknown or its channel disconnected */
-#define POND_E_BUSY 3      /* another running process exports this channel */
-#define POND_E_SYSTEM 4    /* the segment could not be created or mapped */
+#define POND_E_ARGUMENT                                                                                      \
+    1                   /* channel outside 0..15, block size 0 or above POND_MAX_BLOCK_BYTES, null pointer */
+#define POND_E_HANDLE 2 /* handle unknown or its channel disconnected */
+#define POND_E_BUSY 3   /* another running process exports this channel */
+#define POND_E_SYSTEM 4 /* the segment could not be created or mapped */
 #define POND_E_NOT_CONNECTED 5
 
 /* Largest block accepted by Connect2SharedMem. */
@@ -43,8 +44,8 @@ PONDLINK_API int32_t Connect2SharedMem(int32_t reserved, int32_t channel, uint32
 PONDLINK_API int32_t WriteToMem(PondHandle handle, const void* data);
 
 /* Disconnects channel 0..15: marks the segment as closed for its readers, unmaps it and removes
- * its name; the channel's handle becomes invalid. reserved is ignored. POND_OK = disconnected; POND_E_NOT_CONNECTED when the channel
- * was not connected. */
+ * its name; the channel's handle becomes invalid. reserved is ignored. POND_OK = disconnected;
+ * POND_E_NOT_CONNECTED when the channel was not connected. */
 PONDLINK_API int32_t DisconnectSharedMem(int32_t reserved, int32_t channel);
 
 #ifdef __cplusplus

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "pondlink_layout.h"
+#include "pondlink_name.h"
 
 struct PondReader {
     const PondHeader* header;
@@ -23,7 +24,7 @@ extern "C" {
 PondReader* PondOpenChannel(int32_t channel) {
     if (channel < 0 || channel >= POND_CHANNELS)
         return nullptr;
-    const std::string name = POND_NAME_PREFIX + std::to_string(channel);
+    const std::string name = PondSegmentName(channel);
     int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
@@ -38,15 +39,16 @@ PondReader* PondOpenChannel(int32_t channel) {
     if (p == MAP_FAILED)
         return nullptr;
     const auto* h = static_cast<const PondHeader*>(p);
-    const bool valid = __atomic_load_n(&h->magic, __ATOMIC_ACQUIRE) == POND_MAGIC && h->version == POND_VERSION &&
-                       h->channel == static_cast<uint32_t>(channel) && h->block_bytes > 0 && h->ring_blocks > 0 &&
-                       h->data_offset >= sizeof(PondHeader) &&
+    const bool valid = __atomic_load_n(&h->magic, __ATOMIC_ACQUIRE) == POND_MAGIC &&
+                       h->version == POND_VERSION && h->channel == static_cast<uint32_t>(channel) &&
+                       h->block_bytes > 0 && h->ring_blocks > 0 && h->data_offset >= sizeof(PondHeader) &&
                        bytes >= h->data_offset + static_cast<size_t>(h->ring_blocks) * h->block_bytes;
     if (!valid) {
         munmap(p, bytes);
         return nullptr;
     }
-    return new PondReader{h, bytes, static_cast<const uint8_t*>(p) + h->data_offset, h->block_bytes, h->ring_blocks};
+    return new PondReader{h, bytes, static_cast<const uint8_t*>(p) + h->data_offset, h->block_bytes,
+                          h->ring_blocks};
 }
 
 void PondCloseChannel(PondReader* reader) {
@@ -56,9 +58,13 @@ void PondCloseChannel(PondReader* reader) {
     delete reader;
 }
 
-uint32_t PondBlockBytes(const PondReader* reader) { return reader ? reader->blockBytes : 0; }
+uint32_t PondBlockBytes(const PondReader* reader) {
+    return reader ? reader->blockBytes : 0;
+}
 
-uint32_t PondRingBlocks(const PondReader* reader) { return reader ? reader->ringBlocks : 0; }
+uint32_t PondRingBlocks(const PondReader* reader) {
+    return reader ? reader->ringBlocks : 0;
+}
 
 uint64_t PondBlocksWritten(const PondReader* reader) {
     return reader ? __atomic_load_n(&reader->header->written, __ATOMIC_ACQUIRE) : 0;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class QtDecimalSeparator : public DecimalSeparatorSource {
-public:
+  public:
     char32_t decimalSeparator() const override;
 };
 

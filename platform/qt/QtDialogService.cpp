@@ -7,7 +7,9 @@
 namespace platform {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // "*.cfg" or ".cfg" or "cfg" -> "cfg".
 QString Suffix(const std::string& suffix) {
@@ -51,7 +53,8 @@ std::optional<std::string> QtDialogService::saveFile(const FileDialogOptions& op
     return RunFileDialog(options, true);
 }
 
-std::optional<std::string> QtDialogService::browseFolder(const std::string& title, const std::string& startFolder) {
+std::optional<std::string> QtDialogService::browseFolder(const std::string& title,
+                                                         const std::string& startFolder) {
     QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(startFolder),
                                                        QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())

@@ -8,10 +8,11 @@
 namespace platform {
 
 class QtDialogService : public DialogService {
-public:
+  public:
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
     std::optional<std::string> saveFile(const FileDialogOptions& options) override;
-    std::optional<std::string> browseFolder(const std::string& title, const std::string& startFolder) override;
+    std::optional<std::string> browseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
 
     // "Configuration|*.cfg|All|*" -> "Configuration (*.cfg);;All (*)".
     static QString toQtFilter(const std::string& filter);

@@ -8,7 +8,7 @@
 namespace platform {
 
 class QtExitService : public ExitService {
-public:
+  public:
     [[noreturn]] void exitNow(int code) override;
     void requestQuit(int code = 0) override;
 };

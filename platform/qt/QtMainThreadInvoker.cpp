@@ -6,7 +6,9 @@ namespace platform {
 
 QtMainThreadInvoker::QtMainThreadInvoker() : receiver_(new QObject) {}
 
-QtMainThreadInvoker::~QtMainThreadInvoker() { delete receiver_; }
+QtMainThreadInvoker::~QtMainThreadInvoker() {
+    delete receiver_;
+}
 
 void QtMainThreadInvoker::requestService() {
     // Runs on a worker: post the serve to the main thread's event loop. A serve that finds the

@@ -10,14 +10,14 @@
 namespace platform {
 
 class QtMainThreadInvoker : public MainThreadInvoker {
-public:
+  public:
     QtMainThreadInvoker();
     ~QtMainThreadInvoker() override;
 
-protected:
+  protected:
     void requestService() override;
 
-private:
+  private:
     QObject* receiver_; // lives on the main thread; owned
 };
 

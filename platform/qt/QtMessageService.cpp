@@ -44,8 +44,8 @@ void QtMessageService::show(MessageKind kind, const std::string& text) {
         return;
     }
     auto showBox = [&] {
-        QMessageBox box(IconOf(kind), title_.isEmpty() ? DefaultTitle(kind) : title_, QString::fromStdString(text),
-                        QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(IconOf(kind), title_.isEmpty() ? DefaultTitle(kind) : title_,
+                        QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     };
     if (QThread::currentThread() == qApp->thread())

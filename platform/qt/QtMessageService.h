@@ -10,12 +10,12 @@
 namespace platform {
 
 class QtMessageService : public MessageService {
-public:
+  public:
     // Title of every box; the system's boxes carried the application's title.
     explicit QtMessageService(QString title = {});
     void show(MessageKind kind, const std::string& text) override;
 
-private:
+  private:
     QString title_;
 };
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 class QtProcessLauncher : public PosixProcessLauncher {
-public:
+  public:
     LaunchResult openDocument(const std::string& path) override;
 };
 

@@ -5,8 +5,9 @@
 namespace platform {
 
 QtServices::QtServices(QString messageTitle)
-    : messages_(std::move(messageTitle)), oldInvoker_(SetInvoker(&invoker_)), oldMessages_(SetMessageService(&messages_)),
-      oldExit_(SetExitService(&exit_)), oldLauncher_(SetLauncher(&launcher_)), oldDialogs_(SetDialogService(&dialogs_)),
+    : messages_(std::move(messageTitle)), oldInvoker_(SetInvoker(&invoker_)),
+      oldMessages_(SetMessageService(&messages_)), oldExit_(SetExitService(&exit_)),
+      oldLauncher_(SetLauncher(&launcher_)), oldDialogs_(SetDialogService(&dialogs_)),
       oldSeparator_(SetDecimalSeparatorSource(&separator_)) {}
 
 QtServices::~QtServices() {

@@ -15,7 +15,7 @@
 namespace platform {
 
 class QtServices {
-public:
+  public:
     explicit QtServices(QString messageTitle = {});
     ~QtServices();
     QtServices(const QtServices&) = delete;
@@ -23,7 +23,7 @@ public:
 
     QtMainThreadInvoker& invoker() { return invoker_; }
 
-private:
+  private:
     QtMainThreadInvoker invoker_;
     QtMessageService messages_;
     QtExitService exit_;

@@ -38,6 +38,25 @@ typedef struct TRegPair {
 
 enum { VIRELM_STREAMS = 17, VIRELM_BLOCKS_PER_STREAM = 4, VIRELM_BLOCKS = 68 };
 
+// Largest block: every descriptor's data area holds this many bytes; Size may be 1 to this.
+enum { VIRELM_BLOCK_CAPACITY = 131072 };
+
+// Mode word of MasterStart.
+#define VIRELM_MASTER_MODE 0x40000000u
+
+// Result codes (0 = success). An injected fault answers with the code it was given.
+#define VIRELM_OK 0
+#define VIRELM_E_ARGUMENT 1  // null pointer, unknown FPGA name, register address out of range
+#define VIRELM_E_NO_DEVICE 2 // no device with that index
+#define VIRELM_E_NOT_OPEN 3  // the device is not open
+#define VIRELM_E_BUSY 4      // the device is already open
+#define VIRELM_E_OPEN 5      // the device failed to open
+#define VIRELM_E_FILE 6      // image file missing, unreadable or empty
+#define VIRELM_E_SEQUENCE 7  // call out of order (RAM image without the loader image, start without load)
+#define VIRELM_E_TABLE 8     // block table not the driver's, or a block size out of range
+#define VIRELM_E_INTERNAL 9  // unexpected failure inside the driver
+#define VIRELM_E_DEVICE 10   // device failure (default code of an injected fault)
+
 // Discovery and opening.
 VIRELM_API int32_t DeviceSupportedCount(void);
 VIRELM_API const char* GetFullDeviceName(uint8_t* index);

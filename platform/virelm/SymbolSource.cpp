@@ -1,0 +1,54 @@
+#include "SymbolSource.h"
+
+#include "DeterministicNoise.h"
+
+namespace virelm::sim {
+
+namespace {
+// Taps at delays 0..6 (bit d = delay d): 171 = 1 + D + D^2 + D^3 + D^6, 133 = 1 + D^2 + D^3 + D^5 + D^6.
+constexpr std::uint32_t kTaps171 = 0x4F;
+constexpr std::uint32_t kTaps133 = 0x6D;
+} // namespace
+
+bool SymbolSource::DataBit(std::uint64_t seed, std::uint32_t channel, std::uint64_t k) {
+    return (DeterministicNoise::Bits(seed, DeterministicNoise::DataBits, channel, k >> 6) >> (k & 63)) & 1;
+}
+
+bool SymbolSource::dataBit(std::uint64_t k) {
+    if ((k >> 6) != wordIndex_) {
+        wordIndex_ = k >> 6;
+        word_ = DeterministicNoise::Bits(seed_, DeterministicNoise::DataBits, channel_, wordIndex_);
+    }
+    return (word_ >> (k & 63)) & 1;
+}
+
+SymbolSource::SymbolSource(std::uint64_t seed, std::uint32_t channel, Modulation modulation,
+                           std::uint64_t firstSymbol)
+    : seed_(seed), channel_(channel), constellation_(Constellation::Of(modulation)) {
+    std::uint64_t firstBit = firstSymbol * constellation_.bitsPerSymbol();
+    std::uint64_t k = firstBit >> 1;
+    // Encoder state before data bit k: data bits k-6 .. k-1.
+    for (int d = 6; d >= 1; --d)
+        state_ = (state_ << 1) | (k >= static_cast<std::uint64_t>(d) && dataBit(k - d) ? 1u : 0u);
+    codedIndex_ = k << 1;
+    if (firstBit & 1)
+        nextCodedBit();
+}
+
+bool SymbolSource::nextCodedBit() {
+    std::uint64_t j = codedIndex_++;
+    if ((j & 1) == 0) {
+        state_ = ((state_ << 1) | (dataBit(j >> 1) ? 1u : 0u)) & 0x7F;
+        return __builtin_parity(state_ & kTaps171);
+    }
+    return __builtin_parity(state_ & kTaps133);
+}
+
+SymbolSource::Symbol SymbolSource::next() {
+    std::uint32_t label = 0;
+    for (unsigned b = 0; b < constellation_.bitsPerSymbol(); ++b)
+        label = (label << 1) | (nextCodedBit() ? 1u : 0u);
+    return {label, constellation_.point(label)};
+}
+
+} // namespace virelm::sim

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "platform/NamedEventRegistry.h"
+
+using platform::NamedEvent;
+using platform::NamedEventRegistry;
+
+namespace {
+
+class NamedEventTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (const char* name : {kName, kOther})
+            registry.close(name);
+    }
+    static constexpr const char* kName = "Global\\tarnu3evnt16";
+    static constexpr const char* kOther = "Global\\tarnu3evnt0";
+    NamedEventRegistry& registry = NamedEventRegistry::instance();
+};
+
+TEST_F(NamedEventTest, OpenFailsUntilTheDriverCreatesIt) {
+    EXPECT_EQ(registry.open(kName), nullptr);
+    auto created = registry.create(kName);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(registry.open(kName), created);
+    EXPECT_EQ(registry.create(kName), created);                // a second create gives the same event
+    EXPECT_EQ(registry.open("global\\tarnu3evnt16"), nullptr); // names are exact
+    EXPECT_EQ(registry.open(kOther), nullptr);
+}
+
+TEST_F(NamedEventTest, CountsSignalsSoALateWaiterSeesEveryBlock) {
+    auto event = registry.create(kName);
+    for (int i = 0; i < 3; ++i)
+        event->signal();
+    EXPECT_EQ(event->pending(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(event->pending(), 0u);
+    EXPECT_EQ(event->wait(20), NamedEvent::WaitResult::Timeout);
+}
+
+TEST_F(NamedEventTest, ClearDropsPendingSignals) {
+    auto event = registry.create(kName);
+    for (int i = 0; i < 6; ++i)
+        event->signal();
+    EXPECT_EQ(event->pending(), 6u); // more than four: the driver reports an overrun
+    event->clear();
+    EXPECT_EQ(event->pending(), 0u);
+    EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Timeout);
+    event->signal();
+    EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+}
+
+TEST_F(NamedEventTest, WaiterOnAnotherThreadWakesOnSignal) {
+    auto event = registry.create(kName);
+    auto reader = registry.open(kName);
+    std::promise<void> waiting;
+    auto result = std::async(std::launch::async, [&] {
+        waiting.set_value();
+        return reader->wait(60000);
+    });
+    waiting.get_future().wait();
+    event->signal();
+    EXPECT_EQ(result.get(), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(event->pending(), 0u);
+}
+
+TEST_F(NamedEventTest, SignalsFromManyThreadsAreAllCounted) {
+    auto event = registry.create(kName);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+        producers.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i)
+                event->signal();
+        });
+    int consumed = 0;
+    while (consumed < 4000 && event->wait(10000) == NamedEvent::WaitResult::Signaled)
+        ++consumed;
+    for (auto& p : producers)
+        p.join();
+    EXPECT_EQ(consumed, 4000);
+    EXPECT_EQ(event->pending(), 0u);
+}
+
+TEST_F(NamedEventTest, ClosedNameCannotBeOpenedButHandlesStayValid) {
+    auto event = registry.create(kName);
+    auto reader = registry.open(kName);
+    EXPECT_TRUE(registry.close(kName));
+    EXPECT_FALSE(registry.close(kName));
+    EXPECT_EQ(registry.open(kName), nullptr);
+    event->signal();
+    EXPECT_EQ(reader->wait(0), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(reader->wait(10), NamedEvent::WaitResult::Timeout);
+}
+
+} // namespace
