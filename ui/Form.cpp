@@ -5,7 +5,12 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
-TForm::TForm(const QString& name, const QString& caption) : QWidget(nullptr, Qt::Window) {
+namespace {
+int FormsCreated = 0; // main thread only
+} // namespace
+
+TForm::TForm(const QString& name, const QString& caption)
+    : QWidget(nullptr, Qt::Window), FCreationOrder(FormsCreated++) {
     setObjectName(name);
     setWindowTitle(caption);
 }

@@ -12,6 +12,9 @@ class TForm : public QWidget {
     // Whether the window is shown. Safe from any thread (the readers ask it).
     bool Visible() const noexcept { return FVisible.load(std::memory_order_acquire); }
 
+    // How many windows were created before this one (the program creates them in a fixed order).
+    int CreationOrder() const noexcept { return FCreationOrder; }
+
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -29,4 +32,5 @@ class TForm : public QWidget {
 
   private:
     std::atomic<bool> FVisible{false};
+    int FCreationOrder;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -16,7 +17,7 @@ namespace {
 
 // Test runs without a desktop: VIRELM_TEST_MESSAGES=stderr writes the message boxes to stderr
 // instead of showing them; VIRELM_TEST_CLOSE_MS=n closes the main window n ms after start-up,
-// through its normal close.
+// through its normal close, after writing its caption to stdout ("caption: " + text).
 bool ConsoleMessages() {
     const char* value = std::getenv("VIRELM_TEST_MESSAGES");
     return value != nullptr && std::string(value) == "stderr";
@@ -53,7 +54,11 @@ int RunProgram(QApplication& app) {
     CreateWindows();
     fmMain->DevNum = cmd.DeviceNum;
     if (const std::optional<int> ms = CloseAfterMs())
-        QTimer::singleShot(*ms, fmMain, [] { fmMain->close(); });
+        QTimer::singleShot(*ms, fmMain, [] {
+            std::printf("caption: %s\n", fmMain->windowTitle().toUtf8().constData());
+            std::fflush(stdout);
+            fmMain->close();
+        });
     fmMain->show();
     const int code = app.exec();
     DestroyWindows();
