@@ -1,0 +1,106 @@
+// Settings store: a save is one file write, an unchanged save writes nothing, and a file that
+// cannot be written is reported once while shutdown goes on.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "StoreRig.h"
+
+namespace {
+
+// Counts the file-system events that change one file of a folder: creation, writes, and another
+// file renamed onto it.
+class FileWatch {
+  public:
+    FileWatch(const std::filesystem::path& folder, std::string name) : Name(std::move(name)) {
+        Fd = inotify_init1(IN_NONBLOCK);
+        EXPECT_GE(Fd, 0);
+        EXPECT_GE(inotify_add_watch(Fd, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO),
+                  0);
+    }
+    ~FileWatch() { close(Fd); }
+
+    // Events for the file since the last call.
+    int Changes() {
+        int n = 0;
+        alignas(inotify_event) char buf[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        for (;;) {
+            const ssize_t len = read(Fd, buf, sizeof buf);
+            if (len <= 0)
+                break;
+            for (char* p = buf; p < buf + len;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && Name == e->name)
+                    ++n;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return n;
+    }
+
+  private:
+    int Fd = -1;
+    std::string Name;
+};
+
+TEST_F(StoreTest, SaveWritesTheFileOnceAndAnUnchangedSaveNotAtAll) {
+    TStoreObjects o;
+    TStoregeClass store(&o.Board, o.Binding(), ConfigPath());
+    FileWatch watch(Dir, "Config.ini");
+
+    ASSERT_TRUE(store.SaveConfig(ConfigPath()));
+    EXPECT_EQ(watch.Changes(), 1) << "412 values, one atomic replacement of the file";
+
+    ASSERT_TRUE(store.SaveConfig(ConfigPath()));
+    EXPECT_EQ(watch.Changes(), 0) << "nothing changed";
+
+    o.Board.MCCarrFreq[15] = 71000;
+    o.DEC.TPCH.TPCOptions.kZ = 3;
+    ASSERT_TRUE(store.SaveConfig(ConfigPath()));
+    EXPECT_EQ(watch.Changes(), 1);
+    ASSERT_TRUE(store.SaveDecoderConfig(ConfigPath()));
+    EXPECT_EQ(watch.Changes(), 0);
+    EXPECT_EQ(Messages.count(), 0u);
+}
+
+TEST_F(StoreTest, UnwritableFileAtExitIsReportedOnceAndShutdownGoesOn) {
+    const std::string path = (Dir / "no-such-folder" / "Config.ini").string();
+    TStoreObjects o;
+    auto store = std::make_unique<TStoregeClass>(&o.Board, o.Binding(), path);
+    EXPECT_EQ(o.Board.CentralFreq, 1000000.0) << "a missing file reads as defaults, silently";
+    EXPECT_EQ(Messages.count(), 0u);
+
+    EXPECT_NO_THROW(store.reset());
+    const auto shown = Messages.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(shown[0].text.rfind("Unable to write to " + path, 0), 0u) << shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(StoreTest, UnwritableUserFileIsReportedOnceAndTheStoreStaysUsable) {
+    TStoreObjects o;
+    TStoregeClass store(&o.Board, o.Binding(), ConfigPath());
+    const std::string bad = (Dir / "no-such-folder" / "user.cfg").string();
+    EXPECT_FALSE(store.SaveConfig(bad));
+    EXPECT_FALSE(store.SaveDecoderConfig(bad));
+    ASSERT_EQ(Messages.count(), 2u);
+    for (const std::string& text : Messages.texts())
+        EXPECT_EQ(text.rfind("Unable to write to " + bad, 0), 0u) << text;
+
+    EXPECT_TRUE(store.SaveConfig(ConfigPath()));
+    EXPECT_EQ(Messages.count(), 2u);
+}
+
+TEST_F(StoreTest, IncompleteBindingIsRefused) {
+    TStoreObjects o;
+    TStoreBinding b = o.Binding();
+    b.RSInvertor = nullptr;
+    EXPECT_THROW(TStoregeClass(&o.Board, b, ConfigPath()), std::invalid_argument);
+    EXPECT_THROW(TStoregeClass(nullptr, o.Binding(), ConfigPath()), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+}
+
+} // namespace
