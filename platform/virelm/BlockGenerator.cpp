@@ -8,7 +8,8 @@
 
 namespace virelm::sim {
 
-void BlockGenerator::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size) {
+void BlockGenerator::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
+                          std::uint32_t size) {
     switch (s.kind) {
     case StreamKind::DemodSoft:
     case StreamKind::DemodPacked:

@@ -11,7 +11,7 @@
 namespace virelm::sim {
 
 class VIRELM_API BlockGenerator {
-public:
+  public:
     // Fills size bytes at dst with block `block` of a stream of these settings.
     static void Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
 };

@@ -6,7 +6,8 @@
 
 namespace virelm::sim {
 
-BlockTable::BlockTable() : pool_(new std::uint8_t[static_cast<size_t>(VIRELM_BLOCKS) * VIRELM_BLOCK_CAPACITY]()) {
+BlockTable::BlockTable()
+    : pool_(new std::uint8_t[static_cast<size_t>(VIRELM_BLOCKS) * VIRELM_BLOCK_CAPACITY]()) {
     for (unsigned i = 0; i < VIRELM_BLOCKS; ++i) {
         BlockDescriptor& d = descriptors_[i];
         d.Size = VIRELM_BLOCK_CAPACITY;

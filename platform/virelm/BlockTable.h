@@ -12,7 +12,7 @@
 namespace virelm::sim {
 
 class BlockTable {
-public:
+  public:
     BlockTable();
     BlockTable(const BlockTable&) = delete;
     BlockTable& operator=(const BlockTable&) = delete;
@@ -27,10 +27,12 @@ public:
 
     // Size taken over by the last Load (0 before it), and the data area of descriptor i.
     std::uint32_t loadedSize(unsigned i) const { return sizes_[i]; }
-    std::uint8_t* data(unsigned i) const { return pool_.get() + static_cast<size_t>(i) * VIRELM_BLOCK_CAPACITY; }
+    std::uint8_t* data(unsigned i) const {
+        return pool_.get() + static_cast<size_t>(i) * VIRELM_BLOCK_CAPACITY;
+    }
     BlockDescriptor* descriptors() { return descriptors_.data(); }
 
-private:
+  private:
     std::array<BlockDescriptor, VIRELM_BLOCKS> descriptors_{};
     std::unique_ptr<std::uint8_t[]> pool_;
     std::array<std::uint32_t, VIRELM_BLOCKS> sizes_{};

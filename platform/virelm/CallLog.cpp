@@ -2,12 +2,14 @@
 
 namespace virelm::sim {
 
-CallLog::~CallLog() { setFile(""); }
+CallLog::~CallLog() {
+    setFile("");
+}
 
 void CallLog::addCall(CallRecord record) {
     if (file_) {
-        std::fprintf(file_, "%s dev=%d %s -> %d\n", record.name.c_str(), record.device, record.arguments.c_str(),
-                     record.result);
+        std::fprintf(file_, "%s dev=%d %s -> %d\n", record.name.c_str(), record.device,
+                     record.arguments.c_str(), record.result);
         std::fflush(file_);
     }
     if (calls_.size() >= kMaxCalls)

@@ -25,7 +25,7 @@ struct RegisterWrite {
 };
 
 class CallLog {
-public:
+  public:
     static constexpr size_t kMaxCalls = 200000;
     static constexpr size_t kMaxWrites = 1000000;
 
@@ -41,7 +41,7 @@ public:
     std::vector<RegisterWrite> writes() const { return {writes_.begin(), writes_.end()}; }
     size_t count(const std::string& name) const;
 
-private:
+  private:
     std::deque<CallRecord> calls_;
     std::deque<RegisterWrite> writes_;
     std::FILE* file_ = nullptr;

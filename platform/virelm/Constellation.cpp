@@ -25,7 +25,8 @@ std::vector<Point> Qam16() {
 
 } // namespace
 
-Constellation::Constellation(unsigned bits, std::vector<Point> points) : bits_(bits), points_(std::move(points)) {
+Constellation::Constellation(unsigned bits, std::vector<Point> points)
+    : bits_(bits), points_(std::move(points)) {
     double e = 0;
     for (const Point& p : points_)
         e += p.i * p.i + p.q * p.q;
@@ -37,8 +38,8 @@ const Constellation& Constellation::Of(Modulation m) {
     static const Constellation qpsk(2, {{-71, -71}, {-71, 71}, {71, -71}, {71, 71}});
     static const Constellation psk8(3, Psk8());
     static const Constellation qam16(4, Qam16());
-    static const Constellation qam8(3, {{-96, 0}, {-32, 0}, {96, 0}, {32, 0}, {-32, -64}, {-32, 64}, {32, -64},
-                                        {32, 64}});
+    static const Constellation qam8(
+        3, {{-96, 0}, {-32, 0}, {96, 0}, {32, 0}, {-32, -64}, {-32, 64}, {32, -64}, {32, 64}});
     switch (m) {
     case Modulation::Bpsk:
         return bpsk;

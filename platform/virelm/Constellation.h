@@ -20,7 +20,7 @@ struct Point {
 };
 
 class Constellation {
-public:
+  public:
     static const Constellation& Of(Modulation m);
 
     unsigned bitsPerSymbol() const { return bits_; }
@@ -30,7 +30,7 @@ public:
     // Label of the point nearest to (i, q).
     std::uint32_t nearest(double i, double q) const;
 
-private:
+  private:
     Constellation(unsigned bits, std::vector<Point> points);
     unsigned bits_;
     std::vector<Point> points_;

@@ -27,7 +27,8 @@ unsigned DemodBlockWriter::PackIndex(std::int8_t i, std::int8_t q) {
     return ((static_cast<std::uint8_t>(i) >> 4) << 4) | (static_cast<std::uint8_t>(q) >> 4);
 }
 
-void DemodBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size) {
+void DemodBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
+                            std::uint32_t size) {
     std::memset(dst, 0, size);
     switch (s.kind) {
     case StreamKind::DemodSoft:
@@ -47,7 +48,8 @@ void DemodBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::u
     }
 }
 
-void DemodBlockWriter::Soft(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size) {
+void DemodBlockWriter::Soft(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
+                            std::uint32_t size) {
     const std::uint32_t symbols = size / 2;
     SoftSymbolStream soft(s, block * symbols);
     for (std::uint32_t k = 0; k < symbols; ++k) {
@@ -84,13 +86,14 @@ void DemodBlockWriter::Decoded(const StreamSettings& s, std::uint64_t block, std
     for (std::uint32_t b = 0; b < size; ++b) {
         std::uint8_t byte = 0;
         for (unsigned t = 0; t < 8; ++t)
-            byte = static_cast<std::uint8_t>((byte << 1) |
-                                             (SymbolSource::DataBit(s.seed, s.channel, first + 8ull * b + t) ? 1 : 0));
+            byte = static_cast<std::uint8_t>(
+                (byte << 1) | (SymbolSource::DataBit(s.seed, s.channel, first + 8ull * b + t) ? 1 : 0));
         dst[b] = byte;
     }
 }
 
-void DemodBlockWriter::Iq8(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size) {
+void DemodBlockWriter::Iq8(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
+                           std::uint32_t size) {
     const std::uint32_t words = size / 4;
     SoftSymbolStream soft(s, block * words);
     for (std::uint32_t w = 0; w < words; ++w) {

@@ -8,7 +8,7 @@
 namespace virelm::sim {
 
 class DemodBlockWriter {
-public:
+  public:
     // s.kind is one of the Demod* kinds or DecoderOut.
     static void Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
 
@@ -17,7 +17,7 @@ public:
     // Pack-table index of a soft symbol.
     static unsigned PackIndex(std::int8_t i, std::int8_t q);
 
-private:
+  private:
     static void Soft(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
     static void Packed(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
     static void Decoded(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);

@@ -10,10 +10,10 @@ namespace {
 // Inverse of the standard normal distribution (Acklam's rational approximation, relative error
 // below 1.2e-9).
 double NormalQuantile(double p) {
-    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
                                1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
     static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
-                               6.680131188771972e+01,  -1.328068155288572e+01};
+                               6.680131188771972e+01, -1.328068155288572e+01};
     static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
                                -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
     static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
@@ -50,12 +50,13 @@ std::uint64_t DeterministicNoise::Mix(std::uint64_t x) {
 
 std::uint64_t DeterministicNoise::Bits(std::uint64_t seed, Domain domain, std::uint32_t channel,
                                        std::uint64_t index) {
-    std::uint64_t key = Mix(seed ^ (static_cast<std::uint64_t>(domain) << 56) ^
-                            (static_cast<std::uint64_t>(channel) << 48));
+    std::uint64_t key =
+        Mix(seed ^ (static_cast<std::uint64_t>(domain) << 56) ^ (static_cast<std::uint64_t>(channel) << 48));
     return Mix(key ^ Mix(index));
 }
 
-double DeterministicNoise::Gauss(std::uint64_t seed, Domain domain, std::uint32_t channel, std::uint64_t index) {
+double DeterministicNoise::Gauss(std::uint64_t seed, Domain domain, std::uint32_t channel,
+                                 std::uint64_t index) {
     static const GaussTable table;
     return table.v[Bits(seed, domain, channel, index) >> 48];
 }

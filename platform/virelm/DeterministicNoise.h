@@ -7,9 +7,15 @@
 namespace virelm::sim {
 
 class DeterministicNoise {
-public:
+  public:
     // Independent domains of the keys.
-    enum Domain : std::uint64_t { DataBits = 1, SoftNoise = 2, BasebandNoise = 3, WidebandNoise = 4, LinePhase = 5 };
+    enum Domain : std::uint64_t {
+        DataBits = 1,
+        SoftNoise = 2,
+        BasebandNoise = 3,
+        WidebandNoise = 4,
+        LinePhase = 5
+    };
 
     // 64 well-mixed bits of (seed, domain, channel, index).
     static std::uint64_t Bits(std::uint64_t seed, Domain domain, std::uint32_t channel, std::uint64_t index);

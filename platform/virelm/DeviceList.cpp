@@ -11,6 +11,8 @@ void DeviceList::configure(const std::vector<DeviceConfig>& devices) {
     }
 }
 
-const char* DeviceList::name(unsigned index) const { return index < names_.size() ? names_[index] : ""; }
+const char* DeviceList::name(unsigned index) const {
+    return index < names_.size() ? names_[index] : "";
+}
 
 } // namespace virelm::sim

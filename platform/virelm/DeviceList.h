@@ -12,7 +12,7 @@
 namespace virelm::sim {
 
 class DeviceList {
-public:
+  public:
     // Replaces the list (the names handed out before stay valid).
     void configure(const std::vector<DeviceConfig>& devices);
 
@@ -22,7 +22,7 @@ public:
     // Full name of the device, "" when there is none.
     const char* name(unsigned index) const;
 
-private:
+  private:
     std::vector<DeviceConfig> devices_;
     std::vector<const char*> names_;
     std::deque<std::string> store_; // never shrinks: names stay valid

@@ -9,11 +9,11 @@
 namespace virelm::sim {
 
 class DriverError : public std::runtime_error {
-public:
+  public:
     DriverError(std::int32_t code, const std::string& text) : std::runtime_error(text), code_(code) {}
     std::int32_t code() const { return code_; }
 
-private:
+  private:
     std::int32_t code_;
 };
 

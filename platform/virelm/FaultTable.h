@@ -10,14 +10,14 @@
 namespace virelm::sim {
 
 class FaultTable {
-public:
+  public:
     void add(FaultSpec fault);
     void clear() { faults_.clear(); }
     // The fault that makes this call fail, if any (counts the call against skips and times).
     // argument: the call's first text argument, or empty.
     std::optional<FaultSpec> match(const std::string& call, const std::string& argument);
 
-private:
+  private:
     std::vector<FaultSpec> faults_;
 };
 

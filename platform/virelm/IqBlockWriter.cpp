@@ -30,7 +30,8 @@ void Put16(std::uint8_t* p, double v) {
 
 } // namespace
 
-void IqBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size) {
+void IqBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
+                         std::uint32_t size) {
     std::memset(dst, 0, size);
     if (s.kind == StreamKind::IqSymbols)
         Symbols(s, block, dst, size);
@@ -88,7 +89,8 @@ void IqBlockWriter::Baseband(const StreamSettings& s, std::uint64_t block, std::
         double re = p.i * rc - p.q * rs;
         double im = p.i * rs + p.q * rc;
         re += sigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::BasebandNoise, s.channel, 2 * n);
-        im += sigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::BasebandNoise, s.channel, 2 * n + 1);
+        im += sigma *
+              DeterministicNoise::Gauss(s.seed, DeterministicNoise::BasebandNoise, s.channel, 2 * n + 1);
         Put16(dst + 4 * k, re * 256.0);
         Put16(dst + 4 * k + 2, im * 256.0);
         double nrc = rc * dc - rs * ds;

@@ -15,10 +15,10 @@
 namespace virelm::sim {
 
 class IqBlockWriter {
-public:
+  public:
     static void Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
 
-private:
+  private:
     static void Symbols(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
     static void Baseband(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst, std::uint32_t size);
 };

@@ -25,7 +25,9 @@ void RegisterFile::clearDecoder() {
     tpc_.fill(0);
 }
 
-void RegisterFile::clearReedSolomon() { std::fill(regs_.begin() + kRsFirst, regs_.begin() + kRsLast + 1, 0u); }
+void RegisterFile::clearReedSolomon() {
+    std::fill(regs_.begin() + kRsFirst, regs_.begin() + kRsLast + 1, 0u);
+}
 
 void RegisterFile::write(std::uint32_t index, std::uint32_t value) {
     if (index >= kCount || index == kInterface)
@@ -95,7 +97,9 @@ double RegisterFile::clockHz(unsigned ch) const {
     return w * kAdcRate / (67108864.0 * 32.0 * 4.0 * kdec);
 }
 
-double RegisterFile::oscillatorHz(unsigned ch) const { return regs_[kCarrier + ch] * kAdcRate / 4294967296.0; }
+double RegisterFile::oscillatorHz(unsigned ch) const {
+    return regs_[kCarrier + ch] * kAdcRate / 4294967296.0;
+}
 
 bool RegisterFile::clockLocked(unsigned ch) const {
     double c = clockHz(ch);

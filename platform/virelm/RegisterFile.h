@@ -19,13 +19,13 @@ struct FirmwareState {
     bool demWorking = false;  // a working demodulator image is loaded
     bool ramLoaded = false;
     bool adcLoaded = false;
-    bool decWorking = false;  // a decoder image (not the table loader) is loaded
+    bool decWorking = false; // a decoder image (not the table loader) is loaded
     bool rsLoaded = false;
-    double converterHz = 0;   // converter tuning
+    double converterHz = 0; // converter tuning
 };
 
 class RegisterFile {
-public:
+  public:
     static constexpr std::uint32_t kCount = 1024;
 
     // Register indices.
@@ -41,11 +41,11 @@ public:
     static constexpr std::uint32_t kDemFirst = 0x080, kDemLast = 0x17F;
 
     // Levels the gain controls settle on in automatic mode.
-    static constexpr std::uint32_t kAutoAtt0 = 6;      // type 0: discrete attenuator code (2 dB steps)
-    static constexpr std::uint32_t kAutoSoft0 = 10;    // type 0: smooth attenuator step
-    static constexpr std::uint32_t kAutoCode1 = 40;    // type 1: attenuation code
+    static constexpr std::uint32_t kAutoAtt0 = 6;       // type 0: discrete attenuator code (2 dB steps)
+    static constexpr std::uint32_t kAutoSoft0 = 10;     // type 0: smooth attenuator step
+    static constexpr std::uint32_t kAutoCode1 = 40;     // type 1: attenuation code
     static constexpr std::uint32_t kManualLevel1 = 240; // type 1: first gain level in manual mode
-    static constexpr std::uint32_t kAutoAru2 = 1024;   // second gain level (capped by its limit)
+    static constexpr std::uint32_t kAutoAru2 = 1024;    // second gain level (capped by its limit)
 
     explicit RegisterFile(const SimConfig& config);
 
@@ -62,8 +62,8 @@ public:
     const FirmwareState& firmware() const { return fw_; }
 
     // Derived from the programmed words.
-    double clockHz(unsigned ch) const;       // symbol rate, 0 when not programmed
-    double oscillatorHz(unsigned ch) const;  // carrier oscillator frequency in the ADC band
+    double clockHz(unsigned ch) const;      // symbol rate, 0 when not programmed
+    double oscillatorHz(unsigned ch) const; // carrier oscillator frequency in the ADC band
     bool carrierProgrammed(unsigned ch) const { return (carrierSet_ >> ch) & 1; }
     bool carrierLocked(unsigned ch) const;
     bool clockLocked(unsigned ch) const;
@@ -75,7 +75,7 @@ public:
     // Decoded bits per coded bit of the loaded decoder.
     double decoderRate() const;
 
-private:
+  private:
     std::uint32_t status(unsigned ch) const;
     std::uint32_t gains(unsigned ch) const;
     std::uint32_t carrierMeasurement(unsigned ch) const;

@@ -31,9 +31,8 @@ void CheckImage(const std::string& path) {
 } // namespace
 
 SimBoard::SimBoard(const DeviceConfig& device, const SimConfig& config, bool threads, double speed)
-    : device_(device), config_(config), regs_(config), engine_(lock_, table_, [this](unsigned st) {
-          return settingsLocked(st);
-      }) {
+    : device_(device), config_(config), regs_(config),
+      engine_(lock_, table_, [this](unsigned st) { return settingsLocked(st); }) {
     {
         std::lock_guard guard(lock_);
         engine_.setSpeedLocked(speed);
@@ -43,7 +42,9 @@ SimBoard::SimBoard(const DeviceConfig& device, const SimConfig& config, bool thr
         engine_.setThreads(true);
 }
 
-SimBoard::~SimBoard() { engine_.setThreads(false); }
+SimBoard::~SimBoard() {
+    engine_.setThreads(false);
+}
 
 std::uint32_t SimBoard::Index(std::uint32_t address) {
     if (address % 4 != 0 || address / 4 >= RegisterFile::kCount)
@@ -80,7 +81,8 @@ void SimBoard::loadRam(const std::string& path) {
     {
         std::lock_guard guard(lock_);
         if (!regs_.firmware().loaderImage)
-            throw DriverError(VIRELM_E_SEQUENCE, "ПЛИС DEM не в режиме загрузки ОЗУ (нужен образ LOAD_RAM.BIT)");
+            throw DriverError(VIRELM_E_SEQUENCE,
+                              "ПЛИС DEM не в режиме загрузки ОЗУ (нужен образ LOAD_RAM.BIT)");
     }
     CheckImage(path);
     std::lock_guard guard(lock_);

@@ -17,7 +17,7 @@
 namespace virelm::sim {
 
 class SimBoard {
-public:
+  public:
     // threads: start the producer threads (false = manual stepping).
     SimBoard(const DeviceConfig& device, const SimConfig& config, bool threads, double speed);
     ~SimBoard();
@@ -52,7 +52,7 @@ public:
     void setSpeed(double speed);
     std::array<std::uint16_t, 32> filter(unsigned channel);
 
-private:
+  private:
     StreamSettings settingsLocked(unsigned stream) const;
     static std::uint32_t Index(std::uint32_t address);
 

@@ -26,16 +26,16 @@ struct VIRELM_API SimConfig {
     std::string moduleVersion = "VIREL-M 3.02";
     std::string lcSerial = "LC1-001090";
     std::string lcVersion = "LC 2.1";
-    std::uint8_t lcType = 1;      // L-band converter type (0 or 1)
-    std::uint8_t generation = 3;  // interface generation, bits 24..31 of register 6
-    float fpgaTemperature = 47.5f; // demodulator FPGA, deg C
+    std::uint8_t lcType = 1;          // L-band converter type (0 or 1)
+    std::uint8_t generation = 3;      // interface generation, bits 24..31 of register 6
+    float fpgaTemperature = 47.5f;    // demodulator FPGA, deg C
     std::uint8_t decTemperature = 52; // decoder FPGA (register 526), deg C
     std::uint8_t rsTemperature = 49;  // Reed-Solomon FPGA (register 654), deg C
 
     // Board state.
-    std::uint8_t adcLevel = 112;          // ADC level in the status registers; 255 = overload
-    std::uint16_t carrierUnlocked = 0;    // bit ch: the channel's carrier never locks
-    std::uint16_t clockUnlocked = 0;      // bit ch: the channel's clock never locks
+    std::uint8_t adcLevel = 112;       // ADC level in the status registers; 255 = overload
+    std::uint16_t carrierUnlocked = 0; // bit ch: the channel's carrier never locks
+    std::uint16_t clockUnlocked = 0;   // bit ch: the channel's clock never locks
 
     // Signals.
     double snrDb = 12.0;             // symbol energy to noise density, dB
@@ -43,8 +43,8 @@ struct VIRELM_API SimConfig {
     std::uint64_t seed = 1;          // seed of the data bits and the noise
     double speed = 1.0;              // pace factor of the producers; 0: as fast as possible
 
-    std::vector<FaultSpec> faults;   // injected at start
-    std::string callLogPath;         // non-empty: every driver call is appended there as a line
+    std::vector<FaultSpec> faults; // injected at start
+    std::string callLogPath;       // non-empty: every driver call is appended there as a line
 
     // One matching device in slot 3.
     static SimConfig Defaults();
@@ -54,6 +54,6 @@ struct VIRELM_API SimConfig {
 };
 
 // Default full name of the matching device of driver index i.
-std::string DefaultDeviceName(unsigned index);
+VIRELM_API std::string DefaultDeviceName(unsigned index);
 
 } // namespace virelm::sim

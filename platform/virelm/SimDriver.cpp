@@ -34,9 +34,13 @@ SimDriver::~SimDriver() {
     closeAll();
 }
 
-void SimDriver::closeAll() { boards_.clear(); }
+void SimDriver::closeAll() {
+    boards_.clear();
+}
 
-const char* SimDriver::LastErrorText() { return tLastError.c_str(); }
+const char* SimDriver::LastErrorText() {
+    return tLastError.c_str();
+}
 
 std::int32_t SimDriver::call(const char* name, const std::uint8_t* dev, const std::string& arguments,
                              const std::string& faultArgument, const std::function<void()>& body) {

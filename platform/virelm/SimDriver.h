@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <deque>
 
 #include "CallLog.h"
 #include "DeviceList.h"
@@ -22,7 +22,7 @@
 namespace virelm::sim {
 
 class SimDriver {
-public:
+  public:
     static SimDriver& Instance();
     ~SimDriver();
 
@@ -39,7 +39,9 @@ public:
     void release(const std::uint8_t* dev);
     // A register read through the scripted values (after the board's own read).
     std::uint32_t scripted(std::uint32_t index, std::uint32_t boardValue);
-    void logWrite(int device, std::uint32_t index, std::uint32_t value) { log_.addWrite({device, index, value}); }
+    void logWrite(int device, std::uint32_t index, std::uint32_t value) {
+        log_.addWrite({device, index, value});
+    }
     const SimConfig& config() const { return config_; }
 
     // Text of the calling thread's last failure ("" before the first).
@@ -64,7 +66,7 @@ public:
     // the returned lock.
     SimBoard* openBoard(std::uint8_t device, std::unique_lock<std::mutex>& lock);
 
-private:
+  private:
     SimDriver();
     void closeAll();
 

@@ -10,7 +10,7 @@
 namespace virelm::sim {
 
 class SoftSymbolStream {
-public:
+  public:
     SoftSymbolStream(const StreamSettings& s, std::uint64_t firstSymbol);
 
     struct Soft {
@@ -24,7 +24,7 @@ public:
     static double Sigma(Modulation m, double snrDb);
     static std::int8_t Clip8(double v);
 
-private:
+  private:
     SymbolSource source_;
     std::uint64_t seed_;
     std::uint32_t channel_;

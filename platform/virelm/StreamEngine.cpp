@@ -9,7 +9,8 @@
 
 namespace virelm::sim {
 
-StreamEngine::StreamEngine(std::mutex& lock, BlockTable& table, std::function<StreamSettings(unsigned)> settings)
+StreamEngine::StreamEngine(std::mutex& lock, BlockTable& table,
+                           std::function<StreamSettings(unsigned)> settings)
     : lock_(lock), table_(table), settings_(std::move(settings)) {}
 
 StreamEngine::~StreamEngine() {
@@ -156,7 +157,8 @@ bool StreamEngine::runningLocked(unsigned stream) const {
 }
 
 unsigned StreamEngine::descriptorLocked(unsigned stream) const {
-    return stream * VIRELM_BLOCKS_PER_STREAM + static_cast<unsigned>(streams_[stream].ring % VIRELM_BLOCKS_PER_STREAM);
+    return stream * VIRELM_BLOCKS_PER_STREAM +
+           static_cast<unsigned>(streams_[stream].ring % VIRELM_BLOCKS_PER_STREAM);
 }
 
 double StreamEngine::periodLocked(unsigned, const StreamSettings& s, std::uint32_t size) const {
@@ -181,7 +183,8 @@ bool StreamEngine::beginLocked(unsigned stream, Job& job) {
     job.number = s.ring;
     job.generation = s.generation;
     job.period = periodLocked(stream, job.settings, job.size);
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job.period));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job.period));
     const auto now = Clock::now();
     if (!s.anchored || s.lastDeadline + 2 * period < now) {
         s.lastDeadline = now;
@@ -221,9 +224,8 @@ void StreamEngine::run(unsigned stream) {
             BlockGenerator::Fill(job.settings, job.number, job.data, job.size);
             lk.lock();
             if (job.period > 0)
-                wake_.wait_until(lk, job.deadline, [&] {
-                    return quit_ || streams_[stream].generation != job.generation;
-                });
+                wake_.wait_until(lk, job.deadline,
+                                 [&] { return quit_ || streams_[stream].generation != job.generation; });
             if (quit_)
                 break;
             commitLocked(stream, job);

@@ -26,7 +26,7 @@
 namespace virelm::sim {
 
 class StreamEngine {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     static constexpr unsigned kStreams = VIRELM_STREAMS;
     static constexpr unsigned kIqStream = 16;
@@ -69,7 +69,7 @@ public:
     StreamStats stats(unsigned stream);
     void resetCounters();
 
-private:
+  private:
     struct Stream {
         bool enabled = false; // output enabled / IQ Master
         bool single = false;  // IQ: one block per control write

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/virelm/virelm.h"
+
 namespace virelm::sim {
 
 // Board sampling rate of the ADC, Hz.
@@ -15,15 +17,15 @@ constexpr double kAdcRate = 186666667.0;
 enum class Modulation : std::uint8_t { Bpsk = 0, Qpsk = 1, Oqpsk = 2, Psk8 = 3, Qam16 = 4, Qam8 = 5 };
 
 enum class StreamKind : std::uint8_t {
-    Idle,         // nothing (a stream that does not run)
-    DemodSoft,    // output type 7: two signed 8-bit samples per symbol, byte 2k = B (Q), 2k+1 = A (I)
-    DemodPacked,  // output types 0..6: hard-decision labels through the pack table, packed in words
-    DecoderOut,   // output type 8: decoded data bits, most significant bit of each byte first
-    DemodIq8,     // output type 10: one word per symbol: I, Q (signed bytes), channel, 0
-    DemodZero,    // another output type: zero words
-    IqSymbols,    // IQ format 0: two words per symbol (soft-symbol capture words)
-    IqBaseband,   // IQ format 1: complex 16-bit baseband, two samples per symbol
-    IqWideband,   // IQ format 2: real 16-bit ADC samples at kAdcRate
+    Idle,        // nothing (a stream that does not run)
+    DemodSoft,   // output type 7: two signed 8-bit samples per symbol, byte 2k = B (Q), 2k+1 = A (I)
+    DemodPacked, // output types 0..6: hard-decision labels through the pack table, packed in words
+    DecoderOut,  // output type 8: decoded data bits, most significant bit of each byte first
+    DemodIq8,    // output type 10: one word per symbol: I, Q (signed bytes), channel, 0
+    DemodZero,   // another output type: zero words
+    IqSymbols,   // IQ format 0: two words per symbol (soft-symbol capture words)
+    IqBaseband,  // IQ format 1: complex 16-bit baseband, two samples per symbol
+    IqWideband,  // IQ format 2: real 16-bit ADC samples at kAdcRate
 };
 
 // Pack tables loaded through register $081: six tables (one per modulation) of 256 labels,
@@ -32,16 +34,16 @@ using PackTable = std::array<std::int16_t, 256>;
 
 struct StreamSettings {
     StreamKind kind = StreamKind::Idle;
-    std::uint32_t channel = 0;       // channel whose signal the stream carries (0..15)
+    std::uint32_t channel = 0; // channel whose signal the stream carries (0..15)
     Modulation modulation = Modulation::Qpsk;
-    double clockHz = 0;              // symbol rate, Hz
-    std::uint32_t dataType = 0;      // demodulator output type (0..15)
-    std::uint32_t itemsPerWord = 1;  // demodulator output: items per 32-bit word (1..32)
-    PackTable packTable{};           // table of the channel's modulation (DemodPacked)
-    bool decoderRunning = false;     // DecoderOut: a decoder image is loaded for this channel
-    double codeRate = 0.5;           // DecoderOut: decoded bits per coded bit
-    double snrDb = 12.0;             // symbol energy to noise density
-    double basebandOffsetHz = 0;     // IqBaseband: carrier offset left in the baseband
+    double clockHz = 0;             // symbol rate, Hz
+    std::uint32_t dataType = 0;     // demodulator output type (0..15)
+    std::uint32_t itemsPerWord = 1; // demodulator output: items per 32-bit word (1..32)
+    PackTable packTable{};          // table of the channel's modulation (DemodPacked)
+    bool decoderRunning = false;    // DecoderOut: a decoder image is loaded for this channel
+    double codeRate = 0.5;          // DecoderOut: decoded bits per coded bit
+    double snrDb = 12.0;            // symbol energy to noise density
+    double basebandOffsetHz = 0;    // IqBaseband: carrier offset left in the baseband
     std::uint64_t seed = 1;
     // IqWideband: frequencies of the input lines in the ADC band (Hz, < 0 = no line), one per
     // channel whose carrier has been programmed.
@@ -49,6 +51,6 @@ struct StreamSettings {
 };
 
 // Bytes per second that a stream of these settings delivers (before the bus limit).
-double StreamByteRate(const StreamSettings& s);
+VIRELM_API double StreamByteRate(const StreamSettings& s);
 
 } // namespace virelm::sim

@@ -12,7 +12,7 @@
 namespace virelm::sim {
 
 class SymbolSource {
-public:
+  public:
     SymbolSource(std::uint64_t seed, std::uint32_t channel, Modulation modulation, std::uint64_t firstSymbol);
 
     struct Symbol {
@@ -24,7 +24,7 @@ public:
     // Data bit k of the channel (the decoder's output).
     static bool DataBit(std::uint64_t seed, std::uint32_t channel, std::uint64_t k);
 
-private:
+  private:
     bool nextCodedBit();
     bool dataBit(std::uint64_t k);
 

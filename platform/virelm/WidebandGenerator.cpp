@@ -29,7 +29,8 @@ void WidebandGenerator::Fill(const StreamSettings& s, std::uint64_t block, std::
     }
 
     for (std::uint32_t k = 0; k < samples; ++k) {
-        double v = kNoiseSigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::WidebandNoise, 0, n0 + k);
+        double v =
+            kNoiseSigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::WidebandNoise, 0, n0 + k);
         for (Line& l : lines) {
             v += kLineAmplitude * l.c;
             double nc = l.c * l.dc - l.s * l.ds;

@@ -11,7 +11,7 @@
 namespace virelm::sim {
 
 class WidebandGenerator {
-public:
+  public:
     static constexpr double kLineAmplitude = 1000.0; // per line, 16-bit units
     static constexpr double kNoiseSigma = 40.0;      // 16-bit units
 

@@ -15,9 +15,13 @@ using virelm::sim::SimDriver;
 
 namespace {
 
-std::string Text(const char* s) { return s ? std::string(s) : std::string("(null)"); }
+std::string Text(const char* s) {
+    return s ? std::string(s) : std::string("(null)");
+}
 
-std::string Quoted(const char* s) { return s ? "\"" + std::string(s) + "\"" : std::string("(null)"); }
+std::string Quoted(const char* s) {
+    return s ? "\"" + std::string(s) + "\"" : std::string("(null)");
+}
 
 std::string Hex(std::uint32_t v) {
     char buf[16];
@@ -71,7 +75,8 @@ const char* GetFullDeviceName(uint8_t* index) {
 }
 
 int32_t CreateDeviceInstance(uint8_t* dev) {
-    return Guard([&](SimDriver& d) { return d.call("CreateDeviceInstance", dev, "", "", [&] { d.open(dev); }); });
+    return Guard(
+        [&](SimDriver& d) { return d.call("CreateDeviceInstance", dev, "", "", [&] { d.open(dev); }); });
 }
 
 uint8_t GetDeviceSlotID(uint8_t* dev) {
@@ -88,7 +93,8 @@ uint8_t GetDeviceSlotID(uint8_t* dev) {
 }
 
 int32_t ReleaseDeviceInstance(uint8_t* dev) {
-    return Guard([&](SimDriver& d) { return d.call("ReleaseDeviceInstance", dev, "", "", [&] { d.release(dev); }); });
+    return Guard(
+        [&](SimDriver& d) { return d.call("ReleaseDeviceInstance", dev, "", "", [&] { d.release(dev); }); });
 }
 
 int32_t FPGALoad(uint8_t* dev, const char* fpgaName, const char* path) {
@@ -111,7 +117,8 @@ int32_t RAMLoad(uint8_t* dev, const char* path) {
 }
 
 int32_t ADCLoadMulti(uint8_t* dev) {
-    return Guard([&](SimDriver& d) { return d.call("ADCLoadMulti", dev, "", "", [&] { d.board(dev).loadAdc(); }); });
+    return Guard(
+        [&](SimDriver& d) { return d.call("ADCLoadMulti", dev, "", "", [&] { d.board(dev).loadAdc(); }); });
 }
 
 int32_t GetLConvertorType(uint8_t* dev, uint8_t* type) {
@@ -214,7 +221,8 @@ int32_t MasterStart(uint8_t* dev, uint32_t* mode) {
 }
 
 int32_t MasterStop(uint8_t* dev) {
-    return Guard([&](SimDriver& d) { return d.call("MasterStop", dev, "", "", [&] { d.board(dev).stop(); }); });
+    return Guard(
+        [&](SimDriver& d) { return d.call("MasterStop", dev, "", "", [&] { d.board(dev).stop(); }); });
 }
 
 int32_t _devoutp(uint8_t* dev, TRegPair* pair) {

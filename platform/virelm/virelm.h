@@ -25,9 +25,9 @@ typedef struct TMapMemData {
 
 // One block of the DMA table: 4 x channel + k for channels 0..15, 64 + k for the IQ stream.
 typedef struct BlockDescriptor {
-    uint32_t Size;       // block size in bytes, written by the program
-    void* Data;          // block data, read by the reader threads
-    uint8_t Driver[24];  // the driver's own
+    uint32_t Size;      // block size in bytes, written by the program
+    void* Data;         // block data, read by the reader threads
+    uint8_t Driver[24]; // the driver's own
 } BlockDescriptor;
 
 // Register access pair: byte address (register index x 4) and value.
