@@ -48,10 +48,14 @@ void TRWThread_DMD::BlockLoop() {
         const bool goAnalysis = GoAnalysis;
         if (KillFirstBlock.exchange(false))
             continue;
-        if (go)
-            Record();
-        if (goAnalysis)
-            Collect();
+        try {
+            if (go)
+                Record();
+            if (goAnalysis)
+                Collect();
+        } catch (...) {
+            // A failed window call or an exhausted memory costs this block only.
+        }
     }
 }
 

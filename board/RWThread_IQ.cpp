@@ -40,12 +40,16 @@ void TRWThread_IQ::BlockLoop() {
         }
         if (!TakeBlock(IRQCounter, ChannelID, nDX, lpData, dwLength))
             continue;
-        HandOver();
-        if (!Go) {
-            StopRecord();
-            continue;
+        try {
+            HandOver();
+            if (!Go) {
+                StopRecord();
+                continue;
+            }
+            Record();
+        } catch (...) {
+            // A window that failed on this block costs that block only.
         }
-        Record();
     }
 }
 
