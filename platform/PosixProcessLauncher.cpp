@@ -82,21 +82,24 @@ int WaitFor(pid_t pid) {
     return ExitCodeOf(status);
 }
 
+// Starts the child; fills result.started or result.errorText.
+bool Start(const std::string& program, const std::vector<std::string>& args, bool ownSession,
+           LaunchResult& result, pid_t& pid) {
+    const int error = program.empty() ? ENOENT : Spawn(program, args, ownSession, &pid);
+    if (error)
+        result.errorText = SystemText(error);
+    result.started = error == 0;
+    return result.started;
+}
+
 } // namespace
 
 LaunchResult PosixProcessLauncher::runAndWait(const std::string& program,
                                               const std::vector<std::string>& args, std::stop_token stop) {
     LaunchResult result;
-    if (program.empty()) {
-        result.errorText = SystemText(ENOENT);
-        return result;
-    }
     pid_t pid = 0;
-    if (int error = Spawn(program, args, false, &pid)) {
-        result.errorText = SystemText(error);
+    if (!Start(program, args, false, result, pid))
         return result;
-    }
-    result.started = true;
     if (!stop.stop_possible()) {
         result.exitCode = WaitFor(pid);
         return result;
@@ -136,16 +139,9 @@ LaunchResult PosixProcessLauncher::runAndWait(const std::string& program,
 LaunchResult PosixProcessLauncher::startDetached(const std::string& program,
                                                  const std::vector<std::string>& args) {
     LaunchResult result;
-    if (program.empty()) {
-        result.errorText = SystemText(ENOENT);
-        return result;
-    }
     pid_t pid = 0;
-    if (int error = Spawn(program, args, true, &pid)) {
-        result.errorText = SystemText(error);
+    if (!Start(program, args, true, result, pid))
         return result;
-    }
-    result.started = true;
     // Reap the child whenever it ends, so it leaves no zombie behind.
     std::thread([pid] { WaitFor(pid); }).detach();
     return result;

@@ -2,7 +2,9 @@
  *
  * One POSIX shared-memory segment per channel ("/virelm_pond_ch0" to "/virelm_pond_ch15"): a
  * small header and a ring of blocks that another process maps and reads (layout in
- * pondlink_layout.h and README.md; reader functions in pondlink_reader.h).
+ * pondlink_layout.h and README.md; reader functions in pondlink_reader.h). The environment
+ * variable VIRELM_POND_PREFIX, when set, replaces "/virelm_pond_ch" in the names (tests, a
+ * second copy of the program on another board); writer and readers must agree on it.
  *
  * All functions are thread-safe and never block longer than one block copy; calls for
  * different channels do not wait for each other. */

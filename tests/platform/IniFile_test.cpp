@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/IniFile.h"
@@ -178,38 +180,43 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
                          "DEC.DECKind=1\r\n");
 }
 
-TEST_F(IniFileTest, FirstOfDuplicateKeysAndSectionsIsReplaced) {
-    given("[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n");
+struct WriteCase {
+    const char* name;
+    const char* before;
+    std::vector<std::array<const char*, 3>> writes; // section, key, value
+    const char* after;
+};
+
+class IniWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(IniWriteTest, PlacesTheValueAsTheProfileFunctions) {
+    given(GetParam().before);
     IniFile ini(path());
-    ini.writeString("S", "K", "9");
-    ini.writeString("s", "new", "n");
+    for (const auto& [section, key, value] : GetParam().writes)
+        ini.writeString(section, key, value);
     ini.updateFile();
-    EXPECT_EQ(content(), "[S]\r\nk=9\r\nk=2\r\nnew=n\r\n[S]\r\nk=3\r\n");
+    EXPECT_EQ(content(), GetParam().after);
 }
 
-TEST_F(IniFileTest, LastLineWithoutEndingGetsOne) {
-    given("[S]\r\nk=1");
-    IniFile ini(path());
-    ini.writeString("S", "x", "2");
-    ini.writeString("T", "y", "3");
-    ini.updateFile();
-    EXPECT_EQ(content(), "[S]\r\nk=1\r\nx=2\r\n[T]\r\ny=3\r\n");
-}
-
-TEST_F(IniFileTest, EmptySectionGetsKeyRightAfterItsHeader) {
-    given("[S]\r\n; only a comment\r\n[T]\r\n");
-    IniFile ini(path());
-    ini.writeString("S", "k", "v");
-    ini.updateFile();
-    EXPECT_EQ(content(), "[S]\r\nk=v\r\n; only a comment\r\n[T]\r\n");
-}
-
-TEST_F(IniFileTest, LineBreakInValueCannotSplitTheLine) {
-    IniFile ini(path());
-    ini.writeString("S", "k", "one\r\n[Injected]\r\nx=1");
-    ini.updateFile();
-    EXPECT_EQ(content(), "[S]\r\nk=one\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Placement, IniWriteTest,
+    ::testing::Values(
+        WriteCase{"FirstOfDuplicatesIsReplaced",
+                  "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n",
+                  {{"S", "K", "9"}, {"s", "new", "n"}},
+                  "[S]\r\nk=9\r\nk=2\r\nnew=n\r\n[S]\r\nk=3\r\n"},
+        WriteCase{"LastLineWithoutEndingGetsOne",
+                  "[S]\r\nk=1",
+                  {{"S", "x", "2"}, {"T", "y", "3"}},
+                  "[S]\r\nk=1\r\nx=2\r\n[T]\r\ny=3\r\n"},
+        WriteCase{"EmptySectionGetsKeyAfterItsHeader",
+                  "[S]\r\n; only a comment\r\n[T]\r\n",
+                  {{"S", "k", "v"}},
+                  "[S]\r\nk=v\r\n; only a comment\r\n[T]\r\n"},
+        WriteCase{
+            "LineBreakCannotSplitTheLine", "", {{"S", "k", "one\r\n[Injected]\r\nx=1"}}, "[S]\r\nk=one\r\n"},
+        WriteCase{"KeyWithoutEqualsSignGetsOne", "[S]\r\n  k  \r\n", {{"S", "k", "1"}}, "[S]\r\nk=1\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, SameValueDoesNotTouchTheFile) {
     given("[S]\r\nk= 5 \r\ns=\"text\"\r\n");
