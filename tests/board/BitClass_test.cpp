@@ -13,9 +13,9 @@ struct SetCase {
 
 TEST(BitClass, SetBitsInsertsTheLowBitsOfTheSourceAndKeepsTheRest) {
     const SetCase cases[] = {
-        {12, 14, 0xFFFFFFFFu, 5, 0xFFFFDFFFu},         // 101 into bits 12..14
-        {16, 19, 0, 17, 0x00010000u},                  // 17 cut to its low four bits
-        {16, 23, 0, 0xFFFFFFFFu, 0x00FF0000u},         // -1 as 32 bits over eight bits
+        {12, 14, 0xFFFFFFFFu, 5, 0xFFFFDFFFu},          // 101 into bits 12..14
+        {16, 19, 0, 17, 0x00010000u},                   // 17 cut to its low four bits
+        {16, 23, 0, 0xFFFFFFFFu, 0x00FF0000u},          // -1 as 32 bits over eight bits
         {0, 31, 0x12345678u, 0xCAFEBABEu, 0xCAFEBABEu}, // the full word
         {31, 31, 0, 1, 0x80000000u},
         {0, 0, 0xFFFFFFFFu, 0, 0xFFFFFFFEu},
@@ -76,8 +76,9 @@ TEST(BitClass, HexTextToNumber) {
         const char* Text;
         std::int32_t Expected;
     } cases[] = {
-        {"ff", 255},       {"FF", 255},           {"", 0},
-        {"7F", 127},       {"FFFFFFFF", -1},      {"80000000", static_cast<std::int32_t>(0x80000000u)},
+        {"ff", 255},       {"FF", 255},
+        {"", 0},           {"7F", 127},
+        {"FFFFFFFF", -1},  {"80000000", static_cast<std::int32_t>(0x80000000u)},
         {"1FFFFFFFF", -1}, {"123456789", 0x23456789}, // a ninth leading digit falls out
         {"00ab", 0xAB},
     };
@@ -106,7 +107,7 @@ TEST(BitClass, BitStringToNumber) {
     EXPECT_EQ(TBitClass::MyBinToDec(""), 0u);
     EXPECT_EQ(TBitClass::MyBinToDec(std::string(32, '1')), 0xFFFFFFFFu);
     EXPECT_EQ(TBitClass::MyBinToDec("1" + std::string(32, '0')), 0u); // 2^32 falls out
-    EXPECT_EQ(TBitClass::MyBinToDec("21"), 5u);                          // digits weigh their value
+    EXPECT_EQ(TBitClass::MyBinToDec("21"), 5u);                       // digits weigh their value
     EXPECT_THROW(TBitClass::MyBinToDec("1a"), std::invalid_argument);
     EXPECT_THROW(TBitClass::MyBinToDec(" 1"), std::invalid_argument);
 }

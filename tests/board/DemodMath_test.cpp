@@ -29,13 +29,10 @@ TEST(DemodMath, CarrierWords) {
         {70000, 1000000, 1610612733u},   // $5FFFFFFD
         {140000, 1000000, 3221225466u},  // $BFFFFFFA
         {1000000, 1000000, 1073741830u}, // $40000006
-        {1010000, 1000000, 1303829363u},
-        {47000, 0, 1081411407u},
-        {176000, 0, 4049540586u},
-        {199999, 1000000, 306760361u},   // still the IF formula
-        {200000, 1000000, 4141575645u},  // the L-band formula, negative before the low 32 bits
-        {950000, 2150000, 3528008905u},
-        {2150000, 950000, 2914442050u},
+        {1010000, 1000000, 1303829363u}, {47000, 0, 1081411407u},
+        {176000, 0, 4049540586u},        {199999, 1000000, 306760361u}, // still the IF formula
+        {200000, 1000000, 4141575645u}, // the L-band formula, negative before the low 32 bits
+        {950000, 2150000, 3528008905u},  {2150000, 950000, 2914442050u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(demod::CarrierWord(c.Carrier, c.Central), c.Word) << c.Carrier << " kHz";
@@ -51,15 +48,9 @@ TEST(DemodMath, ClockPathTable) {
     const ClockCase cases[] = {
         {1000, 15, 1, 0, 0xBABE2BE3u}, // word 46017507, ratio 46
         {1457, 15, 1, 0, 0x83FF1053u}, // ratio 32
-        {1458, 15, 1, 0, 0x83FFC415u},
-        {729.2, 15, 1, 0, 0xFE0005FEu},
-        {500, 14, 2, 1, 0xBABE2BE3u},
-        {364.6, 14, 2, 1, 0xFE0005FEu},
-        {100, 12, 8, 3, 0xEA31BCB5u},
-        {10, 8, 128, 7, 0x9382C789u},
-        {2.9, 7, 256, 8, 0xFA094AC5u},
-        {0.36, 4, 2048, 11, 0xFE05B26Bu},
-        {0.3, 3, 4096, 12, 0x975ED408u},
+        {1458, 15, 1, 0, 0x83FFC415u},     {729.2, 15, 1, 0, 0xFE0005FEu},   {500, 14, 2, 1, 0xBABE2BE3u},
+        {364.6, 14, 2, 1, 0xFE0005FEu},    {100, 12, 8, 3, 0xEA31BCB5u},     {10, 8, 128, 7, 0x9382C789u},
+        {2.9, 7, 256, 8, 0xFA094AC5u},     {0.36, 4, 2048, 11, 0xFE05B26Bu}, {0.3, 3, 4096, 12, 0x975ED408u},
         {0.179, 3, 4096, 12, 0xFE02D224u},
     };
     for (const ClockCase& c : cases) {
@@ -90,7 +81,8 @@ TEST(DemodMath, DecimationBoundariesAreStrict) {
 
 TEST(DemodMath, ClocksOutsideTheTableAreLimitedToIt) {
     // At or below Fs / 2^20, zero, negative and not-a-number: the last row at its lowest clock.
-    for (long double hz : {Fs / 1048576.0L, 178.0L, 0.0L, -5.0L, std::numeric_limits<long double>::quiet_NaN()}) {
+    for (long double hz :
+         {Fs / 1048576.0L, 178.0L, 0.0L, -5.0L, std::numeric_limits<long double>::quiet_NaN()}) {
         const demod::TClockPath p = demod::ClockPathHz(hz, 4);
         EXPECT_EQ(p.KShift, 12) << double(hz);
         EXPECT_EQ(p.Kdec, 4096) << double(hz);
