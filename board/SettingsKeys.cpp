@@ -53,58 +53,61 @@ constexpr const char* Zeros32 = "00000000000000000000000000000000";
 
 } // namespace
 
-// A field of the board object or of a window record; n is the channel of per-channel keys.
-#define FIELD(path) [](const TStoreTargets& t, [[maybe_unused]] unsigned n) -> TFieldRef { return &t.path; }
+// A field of the board object or of a window record, reached through its owner's pointer in the
+// targets (null when the owner is not bound); n is the channel of per-channel keys.
+#define FIELD(Owner, path)                                                                                   \
+    [](const TStoreTargets& t, [[maybe_unused]] unsigned n) -> TFieldRef {                                   \
+        return t.Owner ? &t.Owner->path : nullptr;                                                           \
+    }
 // A window flag reached through its pointer in the binding.
 #define FLAG(name) #name, [](const TStoreTargets& t, unsigned) -> TFieldRef { return t.name; }
 // A decoder-chain key: the record's name, a dot and the field's path inside the record.
-#define CHAIN(Rec, path)                                                                                     \
-#Rec "." #path, [](const TStoreTargets& t, unsigned) -> TFieldRef { return &t.Rec->path; }
+#define CHAIN(Rec, path) #Rec "." #path, FIELD(Rec, path)
 
 namespace {
 
 // clang-format off
 const TSettingsKey Keys[] = {
     // Demodulator: single keys, then the per-channel names, then three more single keys.
-    Int (Dem, "CurrentChannel", FIELD(Board->CurrentChannel), 0).Range(0, ChannelCount - 1),
-    Int (Dem, "APCH", FIELD(Board->APCH), 0),
-    Bool(Dem, "LoadDecOnStart", FIELD(Board->LoadDecOnStart), true),
-    Int (Dem, "SNRKind", FIELD(Board->SNRKind), 0).Range(0, 1),
-    Real(Dem, "CentralFreq", FIELD(Board->CentralFreq), 1000000).Range(70000, 2150000),
-    Int (Dem, "GC1Manual", FIELD(Board->MCRRU1), 0).Range(0, 1),
-    Int (Dem, "GC1HARU1", FIELD(Board->ARUParam.HARU1), 0).WrittenFrom(FIELD(Board->HARU1)),
-    Int (Dem, "GC1SARU1", FIELD(Board->ARUParam.SARU1), 0).WrittenFrom(FIELD(Board->SARU1)),
-    Int (Dem, "MCModKind", FIELD(Board->MCModKind[n]), 0).Range(0, 5).Channels(),
-    Real(Dem, "MCCarrFreq", FIELD(Board->MCCarrFreq[n]), 70000).Range(47000, 2150000).Channels(),
-    Real(Dem, "MCClockFreq", FIELD(Board->MCClockFreq[n]), 1000).Range(0.178, 1458).Channels(),
-    Int (Dem, "MCFilter", FIELD(Board->MCFilter[n]), 0).Range(0, 9).Channels(),
-    Int (Dem, "MCFapch", FIELD(Board->MCFapch[n]), 0).Range(0, 3).Channels(),
-    Real(Dem, "MCPerStep", FIELD(Board->MCPerStep[n]), 0.1).Range(0.00001, 999).Channels(),
-    Int (Dem, "MCClockFreqMon", FIELD(Board->MCClockFreqMon[n]), 0).Range(0, 1).Channels(),
-    Int (Dem, "MCCarrMon", FIELD(Board->MCCarrMon[n]), 0).Range(0, 1).Channels(),
-    Int (Dem, "MCAPCH", FIELD(Board->MCAPCH[n]), 0).Range(0, 1).Channels(),
-    Int (Dem, "RecFormat", FIELD(Board->RecFormat[n]), 4).Range(0, 6).Channels(),
-    Bool(Dem, "RecChEnabled", FIELD(Board->RecChEnabled[n]), false).Channels(),
-    Int (Dem, "RegARU2Arr.Kind", FIELD(Board->RegARU2Arr[n].Kind), 1).Range(0, 4).Channels(),
-    Int (Dem, "RegARU2Arr.T_hi", FIELD(Board->RegARU2Arr[n].T_hi), 4).Range(0, 5).Channels(),
-    Int (Dem, "RegARU2Arr.T_lo", FIELD(Board->RegARU2Arr[n].T_lo), 4).Range(0, 5).Channels(),
-    Real(Dem, "RegARU2Arr.ARUCoef", FIELD(Board->RegARU2Arr[n].ARUCoef), 1).Range(0.7, 1.3).Channels(),
-    Int (Dem, "DMDBufSize[i]", FIELD(Board->DMDBufSize[n]), 0).Range(0, 13).Channels(),
-    Int (Dem, "GC2CH", FIELD(Board->SARU2.HARU2[n]), 0).Channels("ARU2ye").WrittenFrom(FIELD(Board->ARU2ye[n])),
-    Int (Dem, "GC2CH", FIELD(Board->SARU2.Manual[n]), 0).Range(0, 1).Channels("Manual")
-        .WrittenFrom(FIELD(Board->MCRRU2[n])),
-    Int (Dem, "ChanBufSizeOld", FIELD(Board->ChanBufSizeOld), 0),
-    Int (Dem, "RecDest", FIELD(Board->RecDest), 0).Range(0, 1),
-    Text(Dem, "RecFName", FIELD(Main->RecFName), ""),
+    Int (Dem, "CurrentChannel", FIELD(Board, CurrentChannel), 0).Range(0, ChannelCount - 1),
+    Int (Dem, "APCH", FIELD(Board, APCH), 0),
+    Bool(Dem, "LoadDecOnStart", FIELD(Board, LoadDecOnStart), true),
+    Int (Dem, "SNRKind", FIELD(Board, SNRKind), 0).Range(0, 1),
+    Real(Dem, "CentralFreq", FIELD(Board, CentralFreq), 1000000).Range(70000, 2150000),
+    Int (Dem, "GC1Manual", FIELD(Board, MCRRU1), 0).Range(0, 1),
+    Int (Dem, "GC1HARU1", FIELD(Board, ARUParam.HARU1), 0).WrittenFrom(FIELD(Board, HARU1)),
+    Int (Dem, "GC1SARU1", FIELD(Board, ARUParam.SARU1), 0).WrittenFrom(FIELD(Board, SARU1)),
+    Int (Dem, "MCModKind", FIELD(Board, MCModKind[n]), 0).Range(0, 5).Channels(),
+    Real(Dem, "MCCarrFreq", FIELD(Board, MCCarrFreq[n]), 70000).Range(47000, 2150000).Channels(),
+    Real(Dem, "MCClockFreq", FIELD(Board, MCClockFreq[n]), 1000).Range(0.178, 1458).Channels(),
+    Int (Dem, "MCFilter", FIELD(Board, MCFilter[n]), 0).Range(0, 9).Channels(),
+    Int (Dem, "MCFapch", FIELD(Board, MCFapch[n]), 0).Range(0, 3).Channels(),
+    Real(Dem, "MCPerStep", FIELD(Board, MCPerStep[n]), 0.1).Range(0.00001, 999).Channels(),
+    Int (Dem, "MCClockFreqMon", FIELD(Board, MCClockFreqMon[n]), 0).Range(0, 1).Channels(),
+    Int (Dem, "MCCarrMon", FIELD(Board, MCCarrMon[n]), 0).Range(0, 1).Channels(),
+    Int (Dem, "MCAPCH", FIELD(Board, MCAPCH[n]), 0).Range(0, 1).Channels(),
+    Int (Dem, "RecFormat", FIELD(Board, RecFormat[n]), 4).Range(0, 6).Channels(),
+    Bool(Dem, "RecChEnabled", FIELD(Board, RecChEnabled[n]), false).Channels(),
+    Int (Dem, "RegARU2Arr.Kind", FIELD(Board, RegARU2Arr[n].Kind), 1).Range(0, 4).Channels(),
+    Int (Dem, "RegARU2Arr.T_hi", FIELD(Board, RegARU2Arr[n].T_hi), 4).Range(0, 5).Channels(),
+    Int (Dem, "RegARU2Arr.T_lo", FIELD(Board, RegARU2Arr[n].T_lo), 4).Range(0, 5).Channels(),
+    Real(Dem, "RegARU2Arr.ARUCoef", FIELD(Board, RegARU2Arr[n].ARUCoef), 1).Range(0.7, 1.3).Channels(),
+    Int (Dem, "DMDBufSize[i]", FIELD(Board, DMDBufSize[n]), 0).Range(0, 13).Channels(),
+    Int (Dem, "GC2CH", FIELD(Board, SARU2.HARU2[n]), 0).Channels("ARU2ye").WrittenFrom(FIELD(Board, ARU2ye[n])),
+    Int (Dem, "GC2CH", FIELD(Board, SARU2.Manual[n]), 0).Range(0, 1).Channels("Manual")
+        .WrittenFrom(FIELD(Board, MCRRU2[n])),
+    Int (Dem, "ChanBufSizeOld", FIELD(Board, ChanBufSizeOld), 0),
+    Int (Dem, "RecDest", FIELD(Board, RecDest), 0).Range(0, 1),
+    Text(Dem, "RecFName", FIELD(Main, RecFName), ""),
 
     // Options.
-    Bool(Opt, "IntSyncConf", FIELD(Options->IntSyncConf), true),
-    Bool(Opt, "ChSyncConf", FIELD(Options->ChSyncConf), true),
-    Text(Opt, "SignalPath", FIELD(Options->SignalPath), ""),
-    Text(Opt, "BitFlowPath", FIELD(Options->BitFlowPath), ""),
-    Text(Opt, "SavePath", FIELD(Options->SavePath), "Data/").InExeFolder(),
-    Int (Opt, "MaxARU2", FIELD(Board->MaxARU2), 4032).Range(0, 4032),
-    Int (Opt, "DemMode", FIELD(Board->DemMode), 0).Range(0, 2),
+    Bool(Opt, "IntSyncConf", FIELD(Options, IntSyncConf), true),
+    Bool(Opt, "ChSyncConf", FIELD(Options, ChSyncConf), true),
+    Text(Opt, "SignalPath", FIELD(Options, SignalPath), ""),
+    Text(Opt, "BitFlowPath", FIELD(Options, BitFlowPath), ""),
+    Text(Opt, "SavePath", FIELD(Options, SavePath), "Data/").InExeFolder(),
+    Int (Opt, "MaxARU2", FIELD(Board, MaxARU2), 4032).Range(0, 4032),
+    Int (Opt, "DemMode", FIELD(Board, DemMode), 0).Range(0, 2),
 
     // Decoder: the chain records under their dotted paths and the window flags, then the panorama.
     ChainInt (FLAG(DECChOrder), 0).Range(0, 1),
@@ -208,11 +211,11 @@ const TSettingsKey Keys[] = {
     ChainInt (CHAIN(DEC, LDPC.ColReadOrder), 0).Range(0, 1),
     ChainInt (CHAIN(DEC, LDPC.AddSCRPol), 0),
     ChainInt (CHAIN(DEC, LDPC.AddSCRSet), 0),
-    Real(Dec, "CentrFreq", FIELD(Panorama->CentrFreq), 1000000).Range(70000, 2150000),
-    Int (Dec, "UsredNew", FIELD(Panorama->UsredNew), 8).Range(1, 256),
-    Int (Dec, "RefSpeed", FIELD(Panorama->RefSpeed), 0).Range(0, 2),
-    Real(Dec, "Opora", FIELD(Panorama->Opora), 0),
-    Real(Dec, "ViewBand", FIELD(Panorama->ViewBand), 72).Range(1, 72),
+    Real(Dec, "CentrFreq", FIELD(Panorama, CentrFreq), 1000000).Range(70000, 2150000),
+    Int (Dec, "UsredNew", FIELD(Panorama, UsredNew), 8).Range(1, 256),
+    Int (Dec, "RefSpeed", FIELD(Panorama, RefSpeed), 0).Range(0, 2),
+    Real(Dec, "Opora", FIELD(Panorama, Opora), 0),
+    Real(Dec, "ViewBand", FIELD(Panorama, ViewBand), 72).Range(1, 72),
 };
 // clang-format on
 

@@ -21,6 +21,10 @@ template <class T> T Narrow(std::int32_t Value) {
     return static_cast<T>(static_cast<std::uint32_t>(Value));
 }
 
+bool Unbound(const TFieldRef& f) {
+    return std::visit([](auto* p) { return p == nullptr; }, f);
+}
+
 [[noreturn]] void WrongField(const TSettingsValue& v) {
     throw std::logic_error("settings key " + v.Name + " names a field of another type");
 }
@@ -30,6 +34,8 @@ void LoadValue(const platform::IniFile& Ini, const TSettingsValue& v, const TSto
     const TSettingsKey& k = *v.Key;
     const char* section = SectionName(k.Section);
     const TFieldRef field = k.Field(Targets, v.Channel);
+    if (Unbound(field))
+        return;
     switch (k.Kind) {
     case TValueKind::Integer: {
         const auto def = static_cast<std::int32_t>(k.Default);
@@ -84,6 +90,8 @@ void SaveValue(platform::IniFile& Ini, const TSettingsValue& v, const TStoreTarg
     const TSettingsKey& k = *v.Key;
     const char* section = SectionName(k.Section);
     const TFieldRef field = k.SourceField(Targets, v.Channel);
+    if (Unbound(field))
+        return;
     std::visit(
         [&](auto* p) {
             using T = std::remove_pointer_t<decltype(p)>;
@@ -118,8 +126,6 @@ TStoregeClass::TStoregeClass(TVirelHWClass* VirelHWObject, const TStoreBinding& 
 TStoregeClass::TStoregeClass(TVirelHWClass* VirelHWObject, const TStoreBinding& Windows,
                              std::string ConfigFileName)
     : VirelHWCopy(VirelHWObject), Windows(Windows), ConfigFile(std::move(ConfigFileName)) {
-    if (!VirelHWCopy || !Windows.Complete())
-        throw std::invalid_argument("TStoregeClass: board object or window binding missing");
     LoadConfig(ConfigFile);
 }
 

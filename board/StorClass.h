@@ -16,7 +16,8 @@ class TVirelHWClass;
 class TStoregeClass {
   public:
     // Keeps the board object (not owned) and the window binding, then loads ExePath + "Config.ini".
-    // The binding must be complete (every pointer set); otherwise std::invalid_argument.
+    // The program binds every window (TStoreBinding::Complete); the keys of an object left null
+    // are neither read nor written, so a file keeps what it holds for them.
     TStoregeClass(TVirelHWClass* VirelHWObject, const TStoreBinding& Windows);
     // Same, with another settings file in place of ExePath + "Config.ini".
     TStoregeClass(TVirelHWClass* VirelHWObject, const TStoreBinding& Windows, std::string ConfigFileName);

@@ -1,6 +1,7 @@
 // What the settings store reads and writes besides the board object: the persisted records
 // and flags of the windows. The program fills it from the window instances before it creates
-// the store; every pointer must stay valid for the store's life.
+// the store; every pointer must stay valid for the store's life. The program sets them all; the
+// keys of a pointer left null are skipped by every load and save.
 #pragma once
 
 #include <cstdint>

@@ -94,13 +94,27 @@ TEST_F(StoreTest, UnwritableUserFileIsReportedOnceAndTheStoreStaysUsable) {
     EXPECT_EQ(Messages.count(), 2u);
 }
 
-TEST_F(StoreTest, IncompleteBindingIsRefused) {
+TEST_F(StoreTest, KeysOfAnUnboundObjectAreNeitherReadNorWritten) {
+    WriteText(ConfigPath(),
+              "[Demodulator]\r\nMCModKind0=3\r\n[Decoder]\r\nRSInvertor=1\r\nDEC.DECKind=5\r\n");
     TStoreObjects o;
+    o.DEC.DECKind = 7;
     TStoreBinding b = o.Binding();
     b.RSInvertor = nullptr;
-    EXPECT_THROW(TStoregeClass(&o.Board, b, ConfigPath()), std::invalid_argument);
-    EXPECT_THROW(TStoregeClass(nullptr, o.Binding(), ConfigPath()), std::invalid_argument);
-    EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+    b.DEC = nullptr;
+    EXPECT_FALSE(b.Complete());
+    {
+        TStoregeClass store(&o.Board, b, ConfigPath());
+        EXPECT_EQ(o.Board.MCModKind[0], 3);
+        EXPECT_EQ(o.RSInvertor, 0);
+        EXPECT_EQ(o.DEC.DECKind, 7);
+    }
+    const std::string text = ReadText(ConfigPath());
+    EXPECT_NE(text.find("\r\nRSInvertor=1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nDEC.DECKind=5\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("DEC.TPCH.Kind"), std::string::npos);
+    EXPECT_NE(text.find("\r\nRSDiff=0\r\n"), std::string::npos);
+    EXPECT_EQ(Messages.count(), 0u);
 }
 
 } // namespace
