@@ -146,6 +146,10 @@ struct FatalCase {
     std::string Box;                // "" : the fault's text; otherwise the missing-file box of this path
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class FatalBringUp : public BoardRig, public ::testing::WithParamInterface<FatalCase> {};
 
 TEST_P(FatalBringUp, StopsDmaReleasesTheDeviceAndExitsWithCodeOne) {
