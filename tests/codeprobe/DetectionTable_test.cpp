@@ -63,11 +63,12 @@ TBitPair Arms(TCode code, std::size_t symbols, uint32_t seed) {
 }
 
 // Report texts ("\n" line feeds) by code: QPSK straight, QPSK with I/Q
-// exchanged, OQPSK straight, OQPSK exchanged. Every code the syndrome counters
-// see survives inversion of both streams (the K=8 code through the inverted
-// retry), so each rotation lands on a hypothesis of the same result: 1 when
-// the arms keep their order, 3 when they are exchanged (the K=8 code: 1 or 3,
-// whose texts agree). Under OQPSK results 1 and 3 read "инверсия".
+// exchanged, OQPSK straight, OQPSK exchanged. Every code here keeps its checks
+// when both streams are inverted (the K=8 code through the inverted retry), so
+// each rotation lands on a hypothesis of result 1 when the arms keep their
+// order and 3 when they are exchanged. The K=8 and 7/8 codes also keep them
+// when one stream is inverted and may report 1 where the others report 3;
+// their texts for 1 and 3 agree. Under OQPSK results 1 and 3 read "инверсия".
 struct TTexts {
     const char* Qpsk;
     const char* QpskSwapped;
