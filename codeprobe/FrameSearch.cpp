@@ -1,5 +1,6 @@
 #include "FrameSearch.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -19,6 +20,14 @@ class TComparer {
         if (Long)
             d += std::popcount((S.Window(pos + 64) ^ W1) & Mask1);
         return d;
+    }
+
+    // Start positions worth trying out of `starts`: past the stream's end every bit reads 0, and a word
+    // that zeros cannot match does not match there.
+    std::size_t Starts(const TBitStream& S, std::size_t starts, int32_t tolerance) const {
+        const int32_t ones = std::popcount(W0 & Mask0) + std::popcount(W1 & Mask1);
+        const bool zerosMatch = ones <= tolerance || A - ones <= tolerance;
+        return zerosMatch ? starts : std::min(starts, S.Size());
     }
 
     int32_t Match(const TBitStream& S, std::size_t pos, int32_t tolerance) const {
@@ -43,7 +52,7 @@ class TComparer {
     int32_t A;
 };
 
-std::size_t Starts(int64_t span) {
+std::size_t StartCount(int64_t span) {
     return span > 0 ? static_cast<std::size_t>(2 * span) : 0;
 }
 
@@ -57,7 +66,7 @@ int32_t MatchUniqueWord(const TUniqueWord& word, const TBitStream& S, std::size_
 int32_t FindUniqueWord(const TUniqueWord& word, const TBitStream& S, int32_t a, int32_t b, int32_t repeats,
                        int32_t tolerance) {
     const TComparer cmp(word, a);
-    const std::size_t starts = Starts(int64_t{a} + b);
+    const std::size_t starts = cmp.Starts(S, StartCount(int64_t{a} + b), tolerance);
     for (std::size_t pos = 0; pos < starts; ++pos) {
         const int32_t m = cmp.Match(S, pos, tolerance);
         if (m != 0 && cmp.Repeats(S, pos, static_cast<std::size_t>(b), repeats, tolerance, m))
@@ -69,7 +78,7 @@ int32_t FindUniqueWord(const TUniqueWord& word, const TBitStream& S, int32_t a, 
 int32_t FindUniqueWordMultiple(const TUniqueWord& word, const TBitStream& S, int32_t a, int32_t b,
                                int32_t repeats, int32_t tolerance, int32_t nmax) {
     const TComparer cmp(word, a);
-    const std::size_t starts = Starts(int64_t{b} * nmax + a);
+    const std::size_t starts = cmp.Starts(S, StartCount(int64_t{b} * nmax + a), tolerance);
     for (std::size_t pos = 0; pos < starts; ++pos) {
         const int32_t m = cmp.Match(S, pos, tolerance);
         if (m == 0)
@@ -87,7 +96,7 @@ int32_t FindUniqueWordPeriod(const TUniqueWord& word, const TBitStream& S, int32
     if (step <= 0)
         return 0;
     const TComparer cmp(word, a);
-    const std::size_t starts = Starts(int64_t{pmax} + 50);
+    const std::size_t starts = cmp.Starts(S, StartCount(int64_t{pmax} + 50), tolerance);
     for (std::size_t pos = 0; pos < starts; ++pos) {
         const int32_t m = cmp.Match(S, pos, tolerance);
         if (m == 0)
@@ -100,14 +109,14 @@ int32_t FindUniqueWordPeriod(const TUniqueWord& word, const TBitStream& S, int32
 }
 
 std::size_t FindUniqueWordReach(int32_t a, int32_t b, int32_t repeats) {
-    return Starts(int64_t{a} + b) + static_cast<std::size_t>(b) * repeats + a;
+    return StartCount(int64_t{a} + b) + static_cast<std::size_t>(b) * repeats + a;
 }
 
 std::size_t FindUniqueWordMultipleReach(int32_t a, int32_t b, int32_t repeats, int32_t nmax) {
     const std::size_t longest = static_cast<std::size_t>(a) + static_cast<std::size_t>(b) * nmax;
-    return Starts(int64_t{b} * nmax + a) + longest * repeats + a;
+    return StartCount(int64_t{b} * nmax + a) + longest * repeats + a;
 }
 
 std::size_t FindUniqueWordPeriodReach(int32_t a, int32_t repeats, int32_t pmax) {
-    return Starts(int64_t{pmax} + 50) + static_cast<std::size_t>(pmax) * repeats + a;
+    return StartCount(int64_t{pmax} + 50) + static_cast<std::size_t>(pmax) * repeats + a;
 }
