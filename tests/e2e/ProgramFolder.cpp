@@ -29,6 +29,16 @@ std::string ReadAll(const fs::path& file) {
 
 } // namespace
 
+std::string TRunResult::Boxes() const {
+    std::string boxes;
+    std::istringstream in(Err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[error] ", 0) == 0 || line.rfind("[warning] ", 0) == 0 ||
+            line.rfind("[info] ", 0) == 0)
+            boxes += line + "\n";
+    return boxes;
+}
+
 fs::path BuiltProgramFolder() {
     return VIRELM_BIN_DIR;
 }

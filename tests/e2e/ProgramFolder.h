@@ -13,6 +13,10 @@ struct TRunResult {
     bool TimedOut = false;
     std::string Out; // standard output
     std::string Err; // standard error
+
+    // The message boxes the run showed (lines "[error] ...", "[warning] ...", "[info] ..." of
+    // standard error, each with its line break), without the platform's own diagnostics.
+    std::string Boxes() const;
 };
 
 class TProgramFolder {

@@ -29,7 +29,7 @@ TEST(Program, BoardModeStartsAndClosesWithSettingsWritten) {
     ASSERT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, BoardCaption(0, 3));
-    EXPECT_EQ(run.Err.find("[error]"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Boxes(), "") << run.Err;
     EXPECT_TRUE(fs::is_regular_file(folder.File("Config.ini")));
 }
 
@@ -54,7 +54,7 @@ TEST_P(BadCommandLine, ErrorBoxNoWindowExitZero) {
     const TRunResult run = folder.Run({GetParam().arg});
     ASSERT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, "[error] " + GetParam().message + "\n");
+    EXPECT_EQ(run.Boxes(), "[error] " + GetParam().message + "\n");
     EXPECT_EQ(run.Out, ""); // no main window was shown
     EXPECT_FALSE(fs::exists(folder.File("Config.ini")));
 }
@@ -84,7 +84,7 @@ TEST_P(Discovery, OpensTheWantedMatchingDevice) {
     ASSERT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err;
     EXPECT_EQ(run.Out, c.out);
-    EXPECT_EQ(run.Err, c.err);
+    EXPECT_EQ(run.Boxes(), c.err) << run.Err;
     // A failed start saves nothing.
     EXPECT_EQ(fs::exists(folder.File("Config.ini")), c.exitCode == 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,7 @@ TEST(MyLedRect, EveryWriteRepaintsAtOnce) {
     TPaintBox* box = new TPaintBox("pbiLed", &window);
     box->setGeometry(0, 0, 17, 17);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TMyLedRect lamp(&box, clLime, clRed, false);
     box->OnPaint = [&](QPainter& canvas) { lamp.Draw(canvas, box->width(), box->height()); };
     const int before = box->PaintCount();

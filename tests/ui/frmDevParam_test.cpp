@@ -8,9 +8,8 @@
 
 namespace {
 
-class DevParamFrame : public ::testing::Test {
+class DevParamFrame : public TQtTest {
   protected:
-    void SetUp() override { TestApp(); }
     QString Box(const char* name) { return frame.findChild<QLineEdit*>(name)->text(); }
     QString Label(const char* name) { return frame.findChild<QLabel*>(name)->text(); }
 

@@ -1,0 +1,66 @@
+#include "StartupFixture.h"
+
+#include "AppWindows.h"
+#include "TestApp.h"
+#include "fmMain.h"
+#include "platform/ExePath.h"
+#include "platform/Services.h"
+#include "platform/qt/QtMainThreadInvoker.h"
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+using virelm::sim::SimBoardControl;
+using virelm::sim::SimConfig;
+
+void TProbeMessages::show(platform::MessageKind, const std::string& text) {
+    Texts.push_back(text);
+    if (Probe)
+        Probe(text);
+}
+
+void TStartup::SetUp() {
+    TestApp();
+    std::string pattern = (fs::temp_directory_path() / "virelmm-ui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Folder = pattern;
+    fs::create_directory_symlink(fs::path(VIRELM_BIN_DIR) / "Firmware", Folder / "Firmware");
+    fs::create_directory(Folder / "Data");
+    platform::SetExePath(Folder.string());
+    Invoker = std::make_unique<platform::QtMainThreadInvoker>();
+    OldInvoker = platform::SetInvoker(Invoker.get());
+    OldMessages = platform::SetMessageService(&Messages);
+    OldExit = platform::SetExitService(&Exits);
+}
+
+void TStartup::TearDown() {
+    DestroyWindows();
+    SimBoardControl::Reset(SimConfig::Defaults());
+    platform::SetExitService(OldExit);
+    platform::SetMessageService(OldMessages);
+    platform::SetInvoker(OldInvoker);
+    Invoker.reset();
+    platform::SetExePath("");
+    std::error_code ec;
+    fs::remove_all(Folder, ec);
+}
+
+SimConfig TStartup::Devices(const std::vector<std::string>& names) {
+    SimConfig config = SimConfig::Defaults();
+    config.devices.clear();
+    std::uint8_t slot = 3;
+    for (const std::string& name : names)
+        config.devices.push_back({name, slot++, false});
+    return config;
+}
+
+void TStartup::Start(std::uint8_t devNum, const SimConfig& config) {
+    SimBoardControl::Reset(config);
+    CreateWindows();
+    fmMain->DevNum = devNum;
+    fmMain->show();
+}
+
+void TStartup::Close() {
+    fmMain->close();
+}
