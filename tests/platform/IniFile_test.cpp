@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -270,8 +272,9 @@ TEST_F(IniFileTest, FailedWriteIsReported) {
         ini.updateFile();
         FAIL() << "no error";
     } catch (const platform::IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + missing, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + missing);
         EXPECT_EQ(e.path(), missing);
+        EXPECT_EQ(e.reason(), std::strerror(ENOENT));
     }
     EXPECT_TRUE(ini.modified());
 }
