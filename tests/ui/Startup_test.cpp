@@ -8,8 +8,12 @@
 #include "board/StorClass.h"
 #include "board/VirelHWClass.h"
 #include "fmMain.h"
+#include "fmOptions.h"
+#include "frmDevParam.h"
 #include "platform/NamedEventRegistry.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -341,5 +345,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, FatalBringUp,
                          [](const ::testing::TestParamInfo<FatalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+QString FrameBox(const char* name) {
+    return fmOptions->frmDevParam1->findChild<QLineEdit*>(name)->text();
+}
+
+// Each show of the options window refreshes the identity from the board and shows it in Russian.
+TEST_F(TStartup, OptionsWindowShowsBoardIdentity) {
+    Start(0);
+    ASSERT_NE(BoardObj, nullptr);
+    fmOptions->show();
+    EXPECT_EQ(fmOptions->frmDevParam1->findChild<QLabel*>("lblDevNum")->text(),
+              QString::fromUtf8("Номер устройства в системе"));
+    const SimConfig sim = SimConfig::Defaults();
+    EXPECT_EQ(FrameBox("edDevNum"), "0");
+    EXPECT_EQ(FrameBox("edDevSerial"), QString::fromStdString(sim.serial));
+    EXPECT_EQ(FrameBox("edModuleVersion"), QString::fromStdString(sim.moduleVersion));
+    EXPECT_EQ(FrameBox("edDecoderVersion"), "M");
+    EXPECT_EQ(FrameBox("edLCType"), QString::number(sim.lcType));
+    EXPECT_EQ(FrameBox("edLCSerial"), QString::fromStdString(sim.lcSerial));
+    EXPECT_EQ(FrameBox("edLCVer"), QString::fromStdString(sim.lcVersion));
+    EXPECT_EQ(FrameBox("edInterfaceVersion"), QString::number(sim.generation));
+    fmOptions->close();
+}
+
+TEST_F(TStartup, OptionsWindowWithoutBoardShowsDashesAndCreatesBitObject) {
+    Start(255);
+    ASSERT_EQ(BitClassObj, nullptr);
+    fmOptions->show();
+    EXPECT_NE(BitClassObj, nullptr);
+    EXPECT_EQ(FrameBox("edDevNum"), "255");
+    for (const char* name :
+         {"edDevSerial", "edModuleVersion", "edLCType", "edDecoderVersion", "edLCSerial", "edLCVer"})
+        EXPECT_EQ(FrameBox(name), "-") << name;
+    fmOptions->close();
+    Close();
+    EXPECT_EQ(BitClassObj, nullptr);
+}
 
 } // namespace
