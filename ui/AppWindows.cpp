@@ -17,8 +17,12 @@
 
 namespace {
 
+// Every window after the main one is owned by it, so that only the main window has a task-bar
+// button; each stays a window of its own, shown and hidden by itself.
 template <class T> void Create(T*& instance) {
     instance = new T;
+    if (fmMain != nullptr && static_cast<QWidget*>(instance) != fmMain)
+        instance->setParent(fmMain, instance->windowFlags() | Qt::Window);
 }
 
 template <class T> void Destroy(T*& instance) {
