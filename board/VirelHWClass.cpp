@@ -260,36 +260,28 @@ bool TVirelHWClass::InitializeHW_M() {
 
 // Identity and temperature -------------------------------------------------------------------
 
-std::string TVirelHWClass::GetHardwareSN() {
+std::string TVirelHWClass::FetchText(std::int32_t (*Call)(std::uint8_t*, char*), TText16& Field) {
     std::string result;
     TLock lock(*this);
     if (Offline())
         return result;
     lock.Guard([&] {
         char buffer[16] = {};
-        if (!Check(GetModuleSerialNumber(&DeviceNum, buffer)))
+        if (!Check(Call(&DeviceNum, buffer)))
             return;
         result = Text16(buffer);
-        HardwareSN.Length = static_cast<std::uint8_t>(result.size());
-        std::memcpy(HardwareSN.Chars, buffer, sizeof buffer);
+        Field.Length = static_cast<std::uint8_t>(result.size());
+        std::memcpy(Field.Chars, buffer, sizeof buffer);
     });
     return result;
 }
 
+std::string TVirelHWClass::GetHardwareSN() {
+    return FetchText(GetModuleSerialNumber, HardwareSN);
+}
+
 std::string TVirelHWClass::GetModuleVerHardware() {
-    std::string result;
-    TLock lock(*this);
-    if (Offline())
-        return result;
-    lock.Guard([&] {
-        char buffer[16] = {};
-        if (!Check(GetModuleVersion(&DeviceNum, buffer)))
-            return;
-        result = Text16(buffer);
-        ModuleNumber.Length = static_cast<std::uint8_t>(result.size());
-        std::memcpy(ModuleNumber.Chars, buffer, sizeof buffer);
-    });
-    return result;
+    return FetchText(GetModuleVersion, ModuleNumber);
 }
 
 void TVirelHWClass::GetFPGATemp() {

@@ -284,7 +284,9 @@ class TVirelHWClass {
     void FatalStop(int Code, bool AtOnce);
     void ReleaseDevice();
     bool LoadImage(const std::string& FPGAName, const std::string& FileName, bool Ram);
-    void TakeSavedGains(bool AllChannels);
+    // A wrapped identity-text call into Field; the text, or empty after a failure.
+    std::string FetchText(std::int32_t (*Call)(std::uint8_t*, char*), TText16& Field);
+    void TakeSavedGains(bool NoBoardRun);
     void BringUpChannel(std::uint8_t ch);
 
     mutable std::recursive_mutex BoardLock;
