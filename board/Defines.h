@@ -27,11 +27,12 @@ constexpr const char* DemImagePath = "Firmware/FPGA/M/DEM_M.BIT";
 constexpr const char* FilterFolder = "Firmware/Filter/";
 constexpr const char* PackFolder = "Firmware/DMDPack/";
 
-// Block sizes of the block table. Written by TVirelHWClass::SetBuffersSize (main thread, DMA
-// stopped) and read by the reader threads, hence atomic.
 // Board interface generation: bits 24..31 of register 6, read when the board object is created
 // (0 without a board). Generation 3 has per-channel block sizes.
 inline std::atomic<std::uint8_t> BoardKind{0};
+
+// Block sizes of the block table. Written by TVirelHWClass::SetBuffersSize (main thread, DMA
+// stopped) and read by the reader threads, hence atomic.
 // Block size of each channel in bytes on generation 3.
 inline std::atomic<std::uint32_t> ChanBufBytes[ChannelCount]{};
 // IQ block size in bytes on generation 3.
