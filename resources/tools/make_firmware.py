@@ -5,7 +5,7 @@ Receive filters (Firmware/Filter/*.dat): 32 real coefficients each, for 4 sample
 (8 symbols long), as text: one number per line, "." as decimal point. The board takes
 Round(x * 2048) of each as a 16-bit coefficient, so the largest coefficient is scaled to 1.0.
 The taps sit at t = (i - 15.5) / 4 symbols (symmetric, even length) and are shaped by a Kaiser
-window (beta 2.5) for the Nyquist filters and (beta 6) for the wide low-pass.
+window (beta 1) for the Nyquist filters and (beta 6) for the wide low-pass.
 
     ibsd_4   root raised cosine, roll-off 0.35 (IBS)
     n20d_4 .. n60d_4   root raised cosine, roll-off 0.20, 0.25, 0.30, 0.40, 0.50, 0.60
@@ -76,15 +76,15 @@ def design(shape, window_beta):
 
 
 FILTERS = {
-    "ibsd_4.dat": (lambda t: rrc(t, 0.35), 2.5),
-    "n20d_4.dat": (lambda t: rrc(t, 0.20), 2.5),
-    "n25d_4.dat": (lambda t: rrc(t, 0.25), 2.5),
-    "n30d_4.dat": (lambda t: rrc(t, 0.30), 2.5),
-    "n40d_4.dat": (lambda t: rrc(t, 0.40), 2.5),
-    "n50d_4.dat": (lambda t: rrc(t, 0.50), 2.5),
-    "n60d_4.dat": (lambda t: rrc(t, 0.60), 2.5),
-    "nf40d_4.dat": (lambda t: rc(t, 0.40), 2.5),
-    "nf60d_4.dat": (lambda t: rc(t, 0.60), 2.5),
+    "ibsd_4.dat": (lambda t: rrc(t, 0.35), 1.0),
+    "n20d_4.dat": (lambda t: rrc(t, 0.20), 1.0),
+    "n25d_4.dat": (lambda t: rrc(t, 0.25), 1.0),
+    "n30d_4.dat": (lambda t: rrc(t, 0.30), 1.0),
+    "n40d_4.dat": (lambda t: rrc(t, 0.40), 1.0),
+    "n50d_4.dat": (lambda t: rrc(t, 0.50), 1.0),
+    "n60d_4.dat": (lambda t: rrc(t, 0.60), 1.0),
+    "nf40d_4.dat": (lambda t: rc(t, 0.40), 1.0),
+    "nf60d_4.dat": (lambda t: rc(t, 0.60), 1.0),
     # cut-off at the symbol rate: 2 fc / fs = 0.5 with fs = 4 x the symbol rate
     "wded_4.dat": (lambda t: sinc(0.5 * t * SPS), 6.0),
 }

@@ -1,0 +1,117 @@
+// Capture control of the IQ stream: Master runs it, StartStop 1 arms one block per control
+// write (a write while that block fills is ignored), StartStop 0 streams continuously.
+#include <gtest/gtest.h>
+
+#include "SimTestBoard.h"
+#include "platform/NamedEventRegistry.h"
+
+using namespace simtest;
+using virelm::sim::SimBoardControl;
+using virelm::sim::SimConfig;
+using virelm::sim::StreamKind;
+
+namespace {
+
+class IqCapture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SimBoardControl::Reset(SimConfig::Defaults());
+        SimBoardControl::SetManualStepping(true);
+        BringUp(dev, images);
+        ProgramChannel(dev, 3, 1000000, 1000, 1);
+        ProgramChannel(dev, 8, 1010000, 250, 3);
+        StartDma(dev);
+    }
+    void TearDown() override { SimBoardControl::Reset(SimConfig::Defaults()); }
+    void Control(bool master, bool startStop, unsigned ch, unsigned format) {
+        Write(dev, 0x160, IqWord(master, startStop, ch, format));
+    }
+    bool Step() { return SimBoardControl::Step(dev, 16); }
+    std::uint8_t dev = 0;
+    ImageFolder images;
+};
+
+TEST_F(IqCapture, MasterOffProducesNothing) {
+    Control(false, false, 3, 0);
+    EXPECT_FALSE(Step());
+    Control(false, true, 3, 0);
+    EXPECT_FALSE(Step());
+}
+
+TEST_F(IqCapture, OneBlockPerArmingWrite) {
+    Control(true, true, 3, 0);
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Step()) << "one block per write";
+    Control(true, true, 3, 0);
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Step());
+    EXPECT_EQ(SimBoardControl::Stats(dev, 16).blocks, 2u);
+}
+
+TEST_F(IqCapture, AWriteWhileTheBlockFillsIsIgnored) {
+    Control(true, true, 3, 0);
+    Control(true, true, 3, 0); // the block armed above is still filling
+    Control(true, true, 8, 2); // ignored too: channel and format stay
+    EXPECT_EQ(SimBoardControl::Settings(dev, 16).kind, StreamKind::IqSymbols);
+    EXPECT_EQ(SimBoardControl::Settings(dev, 16).channel, 3u);
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Step()) << "the extra writes armed nothing";
+}
+
+TEST_F(IqCapture, ContinuousStreaming) {
+    Control(true, false, 8, 1);
+    for (int n = 0; n < 10; ++n)
+        ASSERT_TRUE(Step()) << n;
+    EXPECT_EQ(SimBoardControl::Stats(dev, 16).ring, 10u);
+    Control(true, true, 8, 1); // the block in progress becomes the single capture
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Step());
+}
+
+TEST_F(IqCapture, MasterOffDropsAnArmedCapture) {
+    Control(true, true, 3, 2);
+    Control(false, true, 3, 2);
+    EXPECT_FALSE(Step());
+    EXPECT_EQ(SimBoardControl::Stats(dev, 16).blocks, 0u);
+}
+
+TEST_F(IqCapture, DmaStopDropsAnArmedCapture) {
+    Control(true, true, 3, 0);
+    ASSERT_EQ(MasterStop(&dev), VIRELM_OK);
+    StartDma(dev);
+    EXPECT_FALSE(Step());
+    Control(true, true, 3, 0);
+    EXPECT_TRUE(Step());
+}
+
+TEST_F(IqCapture, FormatAndChannelSelectTheContent) {
+    struct Case {
+        unsigned ch, format;
+        StreamKind kind;
+    } cases[] = {{3, 0, StreamKind::IqSymbols},
+                 {8, 1, StreamKind::IqBaseband},
+                 {3, 2, StreamKind::IqWideband},
+                 {8, 3, StreamKind::Idle}};
+    for (const Case& c : cases) {
+        Control(true, false, c.ch, c.format);
+        auto s = SimBoardControl::Settings(dev, 16);
+        EXPECT_EQ(s.kind, c.kind) << c.format;
+        if (c.kind != StreamKind::Idle && c.kind != StreamKind::IqWideband) {
+            EXPECT_EQ(s.channel, c.ch);
+        }
+    }
+    Control(true, false, 8, 3);
+    EXPECT_FALSE(Step()) << "format 3 carries nothing";
+}
+
+TEST_F(IqCapture, EachBlockIsSignalledOnce) {
+    auto event = platform::NamedEventRegistry::instance().open(SimBoardControl::EventName(dev, 16));
+    ASSERT_NE(event, nullptr);
+    for (int n = 0; n < 3; ++n) {
+        Control(true, true, 3, 0);
+        ASSERT_TRUE(Step());
+    }
+    EXPECT_EQ(event->pending(), 3u);
+}
+
+} // namespace

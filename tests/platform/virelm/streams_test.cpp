@@ -1,0 +1,218 @@
+// Stream production: enable rules, pace, overrun counting, event counts, determinism, threads.
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SimTestBoard.h"
+#include "platform/NamedEventRegistry.h"
+
+using namespace simtest;
+using virelm::sim::SimBoardControl;
+using virelm::sim::SimConfig;
+
+namespace {
+
+class Streams : public ::testing::Test {
+  protected:
+    void SetUp() override { Open(SimConfig::Defaults(), true); }
+    void TearDown() override {
+        unsetenv("VIRELM_SPEED");
+        SimBoardControl::Reset(SimConfig::Defaults());
+    }
+    void Open(const SimConfig& c, bool manual) {
+        SimBoardControl::Reset(c);
+        SimBoardControl::SetManualStepping(manual);
+        BringUp(dev, images);
+        ASSERT_EQ(MasterGetBuffers(&dev, &table), VIRELM_OK);
+        blocks = static_cast<BlockDescriptor*>(table.Buffers);
+    }
+    void SetSizes(unsigned stream, std::uint32_t size) {
+        for (int k = 0; k < 4; ++k)
+            blocks[4 * stream + k].Size = size;
+    }
+    std::shared_ptr<platform::NamedEvent> Event(unsigned stream) {
+        return platform::NamedEventRegistry::instance().open(SimBoardControl::EventName(dev, stream));
+    }
+    std::vector<std::uint8_t> Slot(unsigned stream, std::uint64_t n, std::uint32_t size) {
+        auto* p = static_cast<std::uint8_t*>(blocks[4 * stream + n % 4].Data);
+        return {p, p + size};
+    }
+    std::uint8_t dev = 0;
+    ImageFolder images;
+    TMapMemData table{};
+    BlockDescriptor* blocks = nullptr;
+};
+
+TEST_F(Streams, ADemodulatorStreamRunsWhileItsOutputIsEnabled) {
+    ProgramChannel(dev, 4, 1000000, 500, 1);
+    StartDma(dev);
+    EXPECT_FALSE(SimBoardControl::Step(dev, 4));
+    Write(dev, 0x170 + 4, OutputWord(7, true, 2));
+    EXPECT_TRUE(SimBoardControl::Stats(dev, 4).running);
+    EXPECT_TRUE(SimBoardControl::Step(dev, 4));
+    Write(dev, 0x170 + 4, OutputWord(7, false, 2));
+    EXPECT_FALSE(SimBoardControl::Step(dev, 4));
+    Write(dev, 0x170 + 4, OutputWord(7, true, 2));
+    EXPECT_TRUE(SimBoardControl::Step(dev, 4));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 4).ring, 2u) << "the ring goes on across a pause of the output";
+    EXPECT_FALSE(SimBoardControl::Step(dev, 5)) << "other channels stay off";
+}
+
+TEST_F(Streams, NoClockNoBlocks) {
+    Write(dev, 0x090 + 6, CarrierWord(1000000, 1000000)); // carrier only
+    StartDma(dev);
+    Write(dev, 0x170 + 6, OutputWord(7, true, 2));
+    EXPECT_FALSE(SimBoardControl::Step(dev, 6));
+    ProgramClock(dev, 6, 100);
+    EXPECT_TRUE(SimBoardControl::Step(dev, 6));
+}
+
+TEST_F(Streams, OverrunsAreBlocksOverwrittenBeforeTheReaderCouldTakeThem) {
+    ProgramChannel(dev, 0, 1000000, 1000, 1);
+    StartDma(dev);
+    Write(dev, 0x170, OutputWord(7, true, 2));
+    auto event = Event(0);
+    ASSERT_NE(event, nullptr);
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u) << "four pending blocks fill the ring exactly";
+    ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).pending, 5u);
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 1u);
+    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
+    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
+    ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+    auto stats = SimBoardControl::Stats(dev, 0);
+    EXPECT_EQ(stats.pending, 4u);
+    EXPECT_EQ(stats.overruns, 1u);
+    EXPECT_EQ(stats.blocks, 6u);
+    SimBoardControl::ResetCounters(dev);
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u);
+}
+
+TEST_F(Streams, AReaderThatKeepsUpSeesNoOverrun) {
+    ProgramChannel(dev, 0, 1000000, 1000, 1);
+    StartDma(dev);
+    Write(dev, 0x170, OutputWord(7, true, 2));
+    auto event = Event(0);
+    for (int n = 0; n < 100; ++n) {
+        ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+        if (n % 3 == 2) { // the reader takes three blocks at a time
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
+        }
+    }
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u);
+}
+
+struct PaceCase {
+    const char* what;
+    unsigned stream;
+    std::uint32_t control; // output word ($170 + ch) or IQ word ($160)
+    double clockKHz;
+    std::uint32_t size;
+    double bytesPerSecond; // expected delivery rate, computed here
+};
+
+class Pace : public Streams, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(Pace, BlockPeriodFollowsClockAndFormat) {
+    const PaceCase c = GetParam();
+    const unsigned ch = c.stream < 16 ? c.stream : 3;
+    ProgramChannel(dev, ch, 1000000, c.clockKHz, 1);
+    SetSizes(c.stream, c.size);
+    StartDma(dev);
+    Write(dev, c.stream < 16 ? 0x170 + c.stream : 0x160, c.control);
+    const double expected = c.size / c.bytesPerSecond;
+    EXPECT_NEAR(SimBoardControl::Stats(dev, c.stream).periodSeconds, expected, expected * 1e-6) << c.what;
+    SimBoardControl::SetSpeed(4);
+    EXPECT_NEAR(SimBoardControl::Stats(dev, c.stream).periodSeconds, expected / 4, expected * 1e-6) << c.what;
+    SimBoardControl::SetSpeed(0);
+    EXPECT_EQ(SimBoardControl::Stats(dev, c.stream).periodSeconds, 0.0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Pace,
+    ::testing::Values(
+        // two bytes per symbol
+        PaceCase{"8-bit soft symbols", 2, OutputWord(7, true, 2), 1000, 131072, 2 * 1000e3},
+        // 16 two-bit items per 32-bit word: 4 bytes per 16 symbols
+        PaceCase{"packed QPSK", 2, OutputWord(2, true, 16), 250, 4096, 250e3 * 4 / 16},
+        // one 32-bit word per symbol
+        PaceCase{"IQ 8 bit of 16 channels", 9, OutputWord(10, true, 1), 36, 16, 36e3 * 4},
+        // one data bit per coded bit pair of QPSK: 2 bits per symbol x 1/2, 8 bits per byte
+        PaceCase{"decoder output", 1, OutputWord(8, true, 32), 1000, 8192, 1000e3 * 2 * 0.5 / 8},
+        // soft-symbol capture words: 8 bytes per symbol
+        PaceCase{"IQ format 0", 16, IqWord(true, false, 3, 0), 300, 131072, 300e3 * 8},
+        // complex 16-bit baseband at twice the clock: 8 bytes per symbol
+        PaceCase{"IQ format 1", 16, IqWord(true, false, 3, 1), 1457, 2048, 1457e3 * 8},
+        // 16-bit ADC samples at 186.67 MHz exceed the bus: the bus limit (132 MB/s) paces
+        PaceCase{"IQ format 2", 16, IqWord(true, false, 3, 2), 1000, 131072, 132e6}));
+
+TEST_F(Streams, BlocksAreAFunctionOfSettingsAndBlockNumber) {
+    auto record = [&](std::uint64_t seed) {
+        SimConfig c = SimConfig::Defaults();
+        c.seed = seed;
+        Open(c, true);
+        ProgramChannel(dev, 7, 1000000, 1000, 4);
+        SetSizes(7, 1024);
+        StartDma(dev);
+        Write(dev, 0x170 + 7, OutputWord(7, true, 2));
+        std::vector<std::uint8_t> all;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_TRUE(SimBoardControl::Step(dev, 7));
+            auto b = Slot(7, n, 1024);
+            EXPECT_EQ(b, SimBoardControl::ExpectedBlock(SimBoardControl::Settings(dev, 7), n, 1024));
+            all.insert(all.end(), b.begin(), b.end());
+        }
+        return all;
+    };
+    auto first = record(1), again = record(1), other = record(2);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+TEST_F(Streams, ABlockContinuesWhereThePreviousEnded) {
+    // Two blocks of 512 bytes hold what one block of 1024 bytes holds.
+    ProgramChannel(dev, 0, 1000000, 1000, 1);
+    Write(dev, 0x170, OutputWord(7, true, 2));
+    auto s = SimBoardControl::Settings(dev, 0);
+    auto big = SimBoardControl::ExpectedBlock(s, 1, 1024);
+    auto a = SimBoardControl::ExpectedBlock(s, 2, 512), b = SimBoardControl::ExpectedBlock(s, 3, 512);
+    a.insert(a.end(), b.begin(), b.end());
+    EXPECT_EQ(a, big);
+}
+
+TEST_F(Streams, ProducerThreadsSignalEveryBlockInRingOrder) {
+    Open(SimConfig::Defaults(), false);
+    ProgramChannel(dev, 5, 1000000, 40, 1); // 80 kB/s: 2048-byte blocks every 25.6 ms
+    SetSizes(5, 2048);
+    StartDma(dev);
+    auto event = Event(5);
+    Write(dev, 0x170 + 5, OutputWord(7, true, 2));
+    auto settings = SimBoardControl::Settings(dev, 5);
+    for (std::uint64_t n = 0; n < 8; ++n) {
+        ASSERT_EQ(event->wait(5000), platform::NamedEvent::WaitResult::Signaled) << n;
+        EXPECT_EQ(Slot(5, n, 2048), SimBoardControl::ExpectedBlock(settings, n, 2048)) << n;
+    }
+    ASSERT_EQ(MasterStop(&dev), VIRELM_OK);
+    EXPECT_EQ(event->pending(), 0u);
+    EXPECT_EQ(event->wait(100), platform::NamedEvent::WaitResult::Timeout) << "nothing after DMA stop";
+}
+
+TEST_F(Streams, AsFastAsPossible) {
+    setenv("VIRELM_SPEED", "max", 1);
+    SimBoardControl::Reset();
+    EXPECT_EQ(SimBoardControl::Config().speed, 0.0);
+    BringUp(dev, images);
+    ProgramChannel(dev, 0, 1000000, 1, 1); // a slow channel: 2 kB/s in real time
+    StartDma(dev);
+    auto event = Event(0);
+    Write(dev, 0x170, OutputWord(7, true, 2));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).periodSeconds, 0.0);
+    for (int n = 0; n < 20; ++n)
+        ASSERT_EQ(event->wait(10000), platform::NamedEvent::WaitResult::Signaled) << n;
+}
+
+} // namespace
