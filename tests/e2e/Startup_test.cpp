@@ -1,6 +1,7 @@
 // The program from its command line to its exit code, on the simulated board.
 #include "ProgramFolder.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -64,7 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            CmdLineCase{"256", "Cmd line param must be in range 0 to 10!"},
                                            CmdLineCase{"-2", "Cmd line param must be in range 0 to 10!"},
                                            CmdLineCase{"abc", "Cmd line param must be numerical!"},
-                                           CmdLineCase{"2x", "Cmd line param must be numerical!"}));
+                                           CmdLineCase{"2x", "Cmd line param must be numerical!"}),
+                         [](const ::testing::TestParamInfo<CmdLineCase>& info) {
+                             std::string name = "arg_";
+                             for (char c : info.param.arg)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 struct DiscoveryCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "CmdLine.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"-2"}, false, 0, OutOfRange}, Case{{"2147483647"}, false, 0, OutOfRange},
                       Case{{"abc"}, false, 0, NotNumerical}, Case{{"1a"}, false, 0, NotNumerical},
                       Case{{""}, false, 0, NotNumerical}, Case{{"1.0"}, false, 0, NotNumerical},
-                      Case{{"99999999999"}, false, 0, NotNumerical}));
+                      Case{{"99999999999"}, false, 0, NotNumerical}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = "n" + std::to_string(info.index) + "_";
+        for (char c : info.param.args.empty() ? std::string("none") : info.param.args.front())
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 } // namespace
