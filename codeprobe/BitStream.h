@@ -2,6 +2,7 @@
 // appending and read through 64-bit windows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,30 @@ class TBitStream {
         Bits += static_cast<std::size_t>(count);
     }
 
+    // Appends n values of `count` (1..32) bits each, value k being next(k) with bit 0 sent first; bits
+    // past the capacity are dropped.
+    template <class TNext> void AppendEach(std::size_t n, int count, TNext next) {
+        const auto c = static_cast<std::size_t>(count);
+        const std::size_t fit = std::min(n, (Cap - Bits) / c);
+        std::size_t w = Bits >> 6;
+        unsigned fill = Bits & 63;
+        uint64_t acc = Data[w];
+        for (std::size_t k = 0; k < fit; ++k) {
+            const uint64_t v = static_cast<uint64_t>(next(k)) & ((uint64_t{1} << count) - 1);
+            acc |= v << fill;
+            fill += static_cast<unsigned>(count);
+            if (fill >= 64) {
+                Data[w++] = acc;
+                fill -= 64;
+                acc = (v >> 1) >> (static_cast<unsigned>(count) - 1 - fill); // the bits that did not fit
+            }
+        }
+        Data[w] = acc;
+        Bits += fit * c;
+        for (std::size_t k = fit; k < n && Bits < Cap; ++k)
+            Append(static_cast<uint64_t>(next(k)), count);
+    }
+
     // Bits pos .. pos+63, bit 0 of the result being bit pos; bits past the end read 0.
     uint64_t Window(std::size_t pos) const {
         const std::size_t w = pos >> 6;
@@ -41,6 +66,9 @@ class TBitStream {
         const unsigned sh = pos & 63;
         return Data[w] >> sh | (Data[w + 1] << 1) << (63 - sh);
     }
+
+    // Word i of the packing: bits 64i .. 64i+63 (0 past the end).
+    uint64_t Word(std::size_t i) const { return i < Words ? Data[i] : 0; }
 
     // Bit i (0 past the end).
     int At(std::size_t i) const { return static_cast<int>(Window(i) & 1); }

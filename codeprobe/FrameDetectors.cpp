@@ -41,8 +41,10 @@ void BuildPairs(TBitStream& S, const TArrangement& arr, const uint8_t* A, const 
     S.Clear();
     const std::size_t first = FirstSymbolOf(arr);
     const std::size_t end = std::min(N, first + (bits + 1) / 2);
-    for (std::size_t k = first; k < end; ++k)
-        S.Append(static_cast<uint64_t>(arr.P.At(A, B, k) | arr.Q.At(A, B, k) << 1), 2);
+    if (end > first)
+        S.AppendEach(end - first, 2, [&](std::size_t i) {
+            return arr.P.At(A, B, first + i) | arr.Q.At(A, B, first + i) << 1;
+        });
 }
 
 // The label-mapped modulations: per symbol an index into the label tables, per table a stream of labels,
@@ -91,8 +93,8 @@ int32_t SearchLabelled(const TLabelling& lab, std::span<const int32_t> order, co
         for (int r = lab.FirstTable; r < lab.FirstTable + lab.Tables; ++r) {
             const uint8_t* table = lab.Table(r);
             S.Clear();
-            for (std::size_t k = 0; k < symbols; ++k)
-                S.Append(reversed[table[index[k]] & 15], lab.LabelBits);
+            S.AppendEach(symbols, lab.LabelBits,
+                         [&](std::size_t k) { return reversed[table[index[k]] & 15]; });
             if (const int32_t code = RunBattery(order, SIZE, S, n))
                 return code | h << 8;
         }
@@ -125,8 +127,7 @@ int32_t DetectBlockBpsk(const uint8_t* A, int32_t SIZE, int32_t* n, std::size_t 
     TBitStream S(bits);
     if (!S.Ok())
         return 0;
-    for (std::size_t k = 0; k < bits; ++k)
-        S.Append(A[k] & 1, 1);
+    S.AppendEach(bits, 1, [&](std::size_t k) { return A[k] & 1; });
     return RunBattery(BatteryOrderBpsk, SIZE, S, n);
 }
 

@@ -58,6 +58,30 @@ TEST(BitStream, WindowsReadTheAppendedBitsInOrderAndZeroPastTheEnd) {
         }
 }
 
+TEST(BitStream, AppendingManyValuesEqualsAppendingOneByOne) {
+    // Every value width the detectors use, from an unaligned start, up to and past the capacity.
+    for (const int count : {1, 2, 3, 4})
+        for (const std::size_t lead : {0u, 5u, 63u})
+            for (const std::size_t capacity : {700u, 1000u}) {
+                const std::size_t n = 300;
+                const auto value = [count](std::size_t k) {
+                    return (k * 2654435761u >> 7) & ((1u << count) - 1);
+                };
+                TBitStream one(capacity), many(capacity);
+                for (std::size_t i = 0; i < lead; ++i) {
+                    one.Append(i & 1, 1);
+                    many.Append(i & 1, 1);
+                }
+                for (std::size_t k = 0; k < n && one.Size() < capacity; ++k)
+                    one.Append(value(k), count);
+                many.AppendEach(n, count, value);
+                ASSERT_EQ(many.Size(), one.Size()) << count << " " << lead << " " << capacity;
+                for (std::size_t w = 0; w * 64 < capacity + 64; ++w)
+                    ASSERT_EQ(many.Word(w), one.Word(w))
+                        << count << " " << lead << " " << capacity << " word " << w;
+            }
+}
+
 TEST(MatchUniqueWord, TwentyBitWordToleratesTwoWrongBitsNotThree) {
     TPlantedBits bits(400);
     bits.Plant(UW1, 10, false, 2);
