@@ -127,8 +127,16 @@ void TfmMain::BuildPages() {
     auto* channelLabel = new QLabel("№ Канала");
     lbNumChannel = new QListWidget;
     lbNumChannel->setObjectName("lbNumChannel");
-    for (const char* item : ChannelItems)
-        lbNumChannel->addItem(item);
+    QFont listFont = lbNumChannel->font();
+    listFont.setPointSize(8);
+    lbNumChannel->setFont(listFont);
+    for (int n = 0; n < 16; ++n) {
+        auto* item = new QListWidgetItem(ChannelItems[n], lbNumChannel);
+        // Each row stands beside its two lamps.
+        item->setSizeHint(QSize(40, (n < 15 ? LampRowY[n + 1] : LampRowY[n] + 19) - LampRowY[n]));
+    }
+    lbNumChannel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbNumChannel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbNumChannel->setFixedSize(44, 312);
     iLedMPanel = new QWidget;
     iLedMPanel->setObjectName("iLedMPanel");

@@ -19,7 +19,11 @@ TfmOptions::TfmOptions() : TForm("fmOptions", "Настройки") {
     AddPage("Демодулятор", "Настройки демодулятора");
     gbDevInfo = AddPage("Плата", "Информация устройства");
     frmDevParam1 = new TfrmDevParam("frmDevParam1", gbDevInfo);
-    frmDevParam1->setFont(font()); // only the group's caption is bold
+    // Only the group's caption is bold; the frame's fixed layout wants a small regular font.
+    QFont regular = font();
+    regular.setBold(false);
+    regular.setPointSize(8);
+    frmDevParam1->setFont(regular);
     auto* boardLayout = new QVBoxLayout(gbDevInfo);
     boardLayout->addWidget(frmDevParam1);
     boardLayout->addStretch(1);
