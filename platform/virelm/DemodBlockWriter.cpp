@@ -3,18 +3,11 @@
 #include <cstring>
 
 #include "Constellation.h"
+#include "DeterministicNoise.h"
+#include "SampleBytes.h"
 #include "SoftSymbolStream.h"
 
 namespace virelm::sim {
-
-namespace {
-void PutWord(std::uint8_t* p, std::uint32_t w) {
-    p[0] = static_cast<std::uint8_t>(w);
-    p[1] = static_cast<std::uint8_t>(w >> 8);
-    p[2] = static_cast<std::uint8_t>(w >> 16);
-    p[3] = static_cast<std::uint8_t>(w >> 24);
-}
-} // namespace
 
 unsigned DemodBlockWriter::ItemBits(const StreamSettings& s) {
     static const unsigned bits[5] = {1, 1, 2, 3, 4};
@@ -82,12 +75,20 @@ void DemodBlockWriter::Decoded(const StreamSettings& s, std::uint64_t block, std
                                std::uint32_t size) {
     if (!s.decoderRunning)
         return;
+    // Bit k of the data is bit k % 64 of word k / 64; each byte takes eight bits, the first one
+    // as its most significant bit (block starts are multiples of 8 bits).
+    const std::uint64_t key = DeterministicNoise::Key(s.seed, DeterministicNoise::DataBits, s.channel);
     const std::uint64_t first = block * size * 8ull;
+    std::uint64_t wordIndex = ~0ull, word = 0;
     for (std::uint32_t b = 0; b < size; ++b) {
-        std::uint8_t byte = 0;
+        const std::uint64_t k = first + 8ull * b;
+        if ((k >> 6) != wordIndex) {
+            wordIndex = k >> 6;
+            word = DeterministicNoise::At(key, wordIndex);
+        }
+        std::uint8_t bits = static_cast<std::uint8_t>(word >> (k & 63)), byte = 0;
         for (unsigned t = 0; t < 8; ++t)
-            byte = static_cast<std::uint8_t>(
-                (byte << 1) | (SymbolSource::DataBit(s.seed, s.channel, first + 8ull * b + t) ? 1 : 0));
+            byte = static_cast<std::uint8_t>(byte | (((bits >> t) & 1) << (7 - t)));
         dst[b] = byte;
     }
 }

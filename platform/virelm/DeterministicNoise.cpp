@@ -41,24 +41,14 @@ struct GaussTable {
 
 } // namespace
 
-std::uint64_t DeterministicNoise::Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+std::uint64_t DeterministicNoise::Key(std::uint64_t seed, Domain domain, std::uint32_t channel) {
+    return Mix(Mix(seed) ^ (static_cast<std::uint64_t>(domain) << 56) ^
+               (static_cast<std::uint64_t>(channel) << 40));
 }
 
-std::uint64_t DeterministicNoise::Bits(std::uint64_t seed, Domain domain, std::uint32_t channel,
-                                       std::uint64_t index) {
-    std::uint64_t key =
-        Mix(seed ^ (static_cast<std::uint64_t>(domain) << 56) ^ (static_cast<std::uint64_t>(channel) << 48));
-    return Mix(key ^ Mix(index));
-}
-
-double DeterministicNoise::Gauss(std::uint64_t seed, Domain domain, std::uint32_t channel,
-                                 std::uint64_t index) {
+double DeterministicNoise::Gauss(std::uint64_t bits, unsigned lane) {
     static const GaussTable table;
-    return table.v[Bits(seed, domain, channel, index) >> 48];
+    return table.v[(bits >> (16 * (lane & 3))) & 0xFFFF];
 }
 
 } // namespace virelm::sim

@@ -4,31 +4,10 @@
 #include <cstring>
 
 #include "DeterministicNoise.h"
+#include "SampleBytes.h"
 #include "SoftSymbolStream.h"
 
 namespace virelm::sim {
-
-namespace {
-
-void PutWord(std::uint8_t* p, std::uint32_t w) {
-    p[0] = static_cast<std::uint8_t>(w);
-    p[1] = static_cast<std::uint8_t>(w >> 8);
-    p[2] = static_cast<std::uint8_t>(w >> 16);
-    p[3] = static_cast<std::uint8_t>(w >> 24);
-}
-
-void Put16(std::uint8_t* p, double v) {
-    double r = std::nearbyint(v);
-    if (r > 32767)
-        r = 32767;
-    if (r < -32768)
-        r = -32768;
-    std::uint16_t u = static_cast<std::uint16_t>(static_cast<std::int16_t>(r));
-    p[0] = static_cast<std::uint8_t>(u);
-    p[1] = static_cast<std::uint8_t>(u >> 8);
-}
-
-} // namespace
 
 void IqBlockWriter::Fill(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
                          std::uint32_t size) {
@@ -66,6 +45,8 @@ void IqBlockWriter::Baseband(const StreamSettings& s, std::uint64_t block, std::
         w[k] = source.next().point;
 
     const double sigma = SoftSymbolStream::Sigma(s.modulation, s.snrDb);
+    const std::uint64_t noiseKey =
+        DeterministicNoise::Key(s.seed, DeterministicNoise::BasebandNoise, s.channel);
     const double cyclesPerSample = s.clockHz > 0 ? s.basebandOffsetHz / (2.0 * s.clockHz) : 0.0;
     long double start = std::fmod(static_cast<long double>(n0) * cyclesPerSample, 1.0L);
     double phase = 2.0 * M_PI * static_cast<double>(start);
@@ -88,11 +69,11 @@ void IqBlockWriter::Baseband(const StreamSettings& s, std::uint64_t block, std::
         }
         double re = p.i * rc - p.q * rs;
         double im = p.i * rs + p.q * rc;
-        re += sigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::BasebandNoise, s.channel, 2 * n);
-        im += sigma *
-              DeterministicNoise::Gauss(s.seed, DeterministicNoise::BasebandNoise, s.channel, 2 * n + 1);
-        Put16(dst + 4 * k, re * 256.0);
-        Put16(dst + 4 * k + 2, im * 256.0);
+        const std::uint64_t bits = DeterministicNoise::At(noiseKey, n);
+        re += sigma * DeterministicNoise::Gauss(bits, 0);
+        im += sigma * DeterministicNoise::Gauss(bits, 1);
+        PutSample16(dst + 4 * k, re * 256.0);
+        PutSample16(dst + 4 * k + 2, im * 256.0);
         double nrc = rc * dc - rs * ds;
         rs = rc * ds + rs * dc;
         rc = nrc;

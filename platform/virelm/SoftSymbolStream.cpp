@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "DeterministicNoise.h"
+#include "SampleBytes.h"
 
 namespace virelm::sim {
 
 SoftSymbolStream::SoftSymbolStream(const StreamSettings& s, std::uint64_t firstSymbol)
-    : source_(s.seed, s.channel, s.modulation, firstSymbol), seed_(s.seed), channel_(s.channel),
+    : source_(s.seed, s.channel, s.modulation, firstSymbol),
+      noiseKey_(DeterministicNoise::Key(s.seed, DeterministicNoise::SoftNoise, s.channel)),
       index_(firstSymbol), sigma_(Sigma(s.modulation, s.snrDb)) {}
 
 double SoftSymbolStream::Sigma(Modulation m, double snrDb) {
@@ -16,7 +18,7 @@ double SoftSymbolStream::Sigma(Modulation m, double snrDb) {
 }
 
 std::int8_t SoftSymbolStream::Clip8(double v) {
-    double r = std::nearbyint(v);
+    double r = RoundHalfEven(v);
     if (r > 127)
         return 127;
     if (r < -128)
@@ -26,10 +28,9 @@ std::int8_t SoftSymbolStream::Clip8(double v) {
 
 SoftSymbolStream::Soft SoftSymbolStream::next() {
     SymbolSource::Symbol sym = source_.next();
-    std::uint64_t k = index_++;
-    double ni = DeterministicNoise::Gauss(seed_, DeterministicNoise::SoftNoise, channel_, 2 * k);
-    double nq = DeterministicNoise::Gauss(seed_, DeterministicNoise::SoftNoise, channel_, 2 * k + 1);
-    return {Clip8(sym.point.i + sigma_ * ni), Clip8(sym.point.q + sigma_ * nq), sym.label};
+    const std::uint64_t bits = DeterministicNoise::At(noiseKey_, index_++);
+    return {Clip8(sym.point.i + sigma_ * DeterministicNoise::Gauss(bits, 0)),
+            Clip8(sym.point.q + sigma_ * DeterministicNoise::Gauss(bits, 1)), sym.label};
 }
 
 } // namespace virelm::sim

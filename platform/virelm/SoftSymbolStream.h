@@ -26,8 +26,7 @@ class SoftSymbolStream {
 
   private:
     SymbolSource source_;
-    std::uint64_t seed_;
-    std::uint32_t channel_;
+    std::uint64_t noiseKey_;
     std::uint64_t index_;
     double sigma_;
 };

@@ -11,20 +11,22 @@ constexpr std::uint32_t kTaps133 = 0x6D;
 } // namespace
 
 bool SymbolSource::DataBit(std::uint64_t seed, std::uint32_t channel, std::uint64_t k) {
-    return (DeterministicNoise::Bits(seed, DeterministicNoise::DataBits, channel, k >> 6) >> (k & 63)) & 1;
+    const std::uint64_t key = DeterministicNoise::Key(seed, DeterministicNoise::DataBits, channel);
+    return (DeterministicNoise::At(key, k >> 6) >> (k & 63)) & 1;
 }
 
 bool SymbolSource::dataBit(std::uint64_t k) {
     if ((k >> 6) != wordIndex_) {
         wordIndex_ = k >> 6;
-        word_ = DeterministicNoise::Bits(seed_, DeterministicNoise::DataBits, channel_, wordIndex_);
+        word_ = DeterministicNoise::At(dataKey_, wordIndex_);
     }
     return (word_ >> (k & 63)) & 1;
 }
 
 SymbolSource::SymbolSource(std::uint64_t seed, std::uint32_t channel, Modulation modulation,
                            std::uint64_t firstSymbol)
-    : seed_(seed), channel_(channel), constellation_(Constellation::Of(modulation)) {
+    : dataKey_(DeterministicNoise::Key(seed, DeterministicNoise::DataBits, channel)),
+      constellation_(Constellation::Of(modulation)) {
     std::uint64_t firstBit = firstSymbol * constellation_.bitsPerSymbol();
     std::uint64_t k = firstBit >> 1;
     // Encoder state before data bit k: data bits k-6 .. k-1.

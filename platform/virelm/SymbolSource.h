@@ -28,8 +28,7 @@ class SymbolSource {
     bool nextCodedBit();
     bool dataBit(std::uint64_t k);
 
-    std::uint64_t seed_;
-    std::uint32_t channel_;
+    std::uint64_t dataKey_;
     const Constellation& constellation_;
     std::uint64_t codedIndex_; // index of the next coded bit
     std::uint32_t state_ = 0;  // bit 0 = newest data bit, bit 6 = the one six steps older

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DeterministicNoise.h"
+#include "SampleBytes.h"
 
 namespace virelm::sim {
 
@@ -28,23 +29,20 @@ void WidebandGenerator::Fill(const StreamSettings& s, std::uint64_t block, std::
         lines.push_back({std::cos(start), std::sin(start), std::cos(step), std::sin(step)});
     }
 
+    const std::uint64_t noiseKey = DeterministicNoise::Key(s.seed, DeterministicNoise::WidebandNoise, 0);
+    std::uint64_t bits = DeterministicNoise::At(noiseKey, n0 >> 2);
     for (std::uint32_t k = 0; k < samples; ++k) {
-        double v =
-            kNoiseSigma * DeterministicNoise::Gauss(s.seed, DeterministicNoise::WidebandNoise, 0, n0 + k);
+        const std::uint64_t n = n0 + k;
+        if ((n & 3) == 0)
+            bits = DeterministicNoise::At(noiseKey, n >> 2);
+        double v = kNoiseSigma * DeterministicNoise::Gauss(bits, static_cast<unsigned>(n & 3));
         for (Line& l : lines) {
             v += kLineAmplitude * l.c;
             double nc = l.c * l.dc - l.s * l.ds;
             l.s = l.c * l.ds + l.s * l.dc;
             l.c = nc;
         }
-        double r = std::nearbyint(v);
-        if (r > 32767)
-            r = 32767;
-        if (r < -32768)
-            r = -32768;
-        std::uint16_t u = static_cast<std::uint16_t>(static_cast<std::int16_t>(r));
-        dst[2 * k] = static_cast<std::uint8_t>(u);
-        dst[2 * k + 1] = static_cast<std::uint8_t>(u >> 8);
+        PutSample16(dst + 2 * k, v);
     }
 }
 
