@@ -18,7 +18,7 @@ the quantised soft symbol: index = ((I >> 4) & 15) << 4 | ((Q >> 4) & 15) for th
 is the modulation (0 BPSK, 1 QPSK, 2 offset QPSK, 3 8PSK, 4 16QAM, 5 8QAM), bits its bits per
 symbol and label the bit label of the constellation point nearest to the cell's centre.
 
-Stand-in images: FPGA images in the layout of a Xilinx bitstream file (header fields a..e, then
+Stand-in images: FPGA images (demodulator, decoder, Reed-Solomon) in the layout of a Xilinx bitstream file (header fields a..e, then
 the configuration data) and the RAM image, with deterministic content. The simulated board only
 checks that they exist and are not empty.
 
@@ -148,7 +148,34 @@ def bitstream(design_name, part, seed, length=4096):
 IMAGES = {
     "FPGA/M/LOAD_RAM.BIT": ("load_ram.ncd", "2v1000fg456"),
     "FPGA/M/DEM_M.BIT": ("dem_m16.ncd", "2v3000bf957"),
+    # decoder FPGA: the modulation-table loader and the decoders
+    "DEC/dec_ram.BIT": ("dec_ram.ncd", "2v1000fg456"),
+    "DEC/M/VK7P24M.BIT": ("vk7p24m.ncd", "2v1000fg456"),
+    "DEC/M/VK8P24M.BIT": ("vk8p24m.ncd", "2v1000fg456"),
+    "DEC/M/TR23_M.BIT": ("tr23_m.ncd", "2v1000fg456"),
+    "DEC/M/TPCH_P2M.BIT": ("tpch_p2m.ncd", "2v1000fg456"),
+    "DEC/M/TPCH_P4M.BIT": ("tpch_p4m.ncd", "2v1000fg456"),
+    "DEC/M/TPCH_P8M.BIT": ("tpch_p8m.ncd", "2v1000fg456"),
+    "DEC/M/TPCH_16M.BIT": ("tpch_16m.ncd", "2v1000fg456"),
+    "DEC/M/H32B32P4M.BIT": ("h32b32p4m.ncd", "2v1000fg456"),
+    # Reed-Solomon FPGA
+    "RS/M/RS_OFF_M.BIT": ("rs_off_m.ncd", "2v500fg256"),
+    "RS/M/rs_c_m.BIT": ("rs_c_m.ncd", "2v500fg256"),
+    "RS/M/rs_i08_m.BIT": ("rs_i08_m.ncd", "2v500fg256"),
+    "RS/M/rs_i10_m.BIT": ("rs_i10_m.ncd", "2v500fg256"),
+    "RS/M/rs_i12_m.BIT": ("rs_i12_m.ncd", "2v500fg256"),
+    "RS/M/rs_i14_m.BIT": ("rs_i14_m.ncd", "2v500fg256"),
+    "RS/M/rs_i16_m.BIT": ("rs_i16_m.ncd", "2v500fg256"),
+    "RS/M/rs_i18_m.BIT": ("rs_i18_m.ncd", "2v500fg256"),
+    "RS/M/rs_i20_m.BIT": ("rs_i20_m.ncd", "2v500fg256"),
+    "RS/S/RS_DVB_S.BIT": ("rs_dvb_s.ncd", "2v500fg256"),
+    "RS/S/RS160D_S.BIT": ("rs160d_s.ncd", "2v500fg256"),
 }
+
+# Modulation tables of the product-code decoder (stand-ins in the pack-table layout: the
+# label of the nearest point for each quantised soft-symbol cell; the simulated decoder does
+# not read them).
+MOD_TABLES = {"DEC/TPC_P8M.IQ": 3, "DEC/en300744.iq": 4, "DEC/en300429.iq": 4, "DEC/comt_aha.iq": 4}
 
 
 def write(path, data, text=False):
@@ -166,6 +193,10 @@ def main():
     for seed, (path, (design_name, part)) in enumerate(sorted(IMAGES.items()), start=1):
         write(path, bitstream(design_name, part, seed))
     write("RAM/RAM.BIN", b"VIREL-M DEM RAM image\0" + lcg_bytes(77, 8192 - 22))
+    tables = constellations()
+    for path, table in MOD_TABLES.items():
+        name, bits, points = tables[table]
+        write(path, pack_table(table, bits, points))
 
 
 if __name__ == "__main__":
