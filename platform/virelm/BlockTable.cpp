@@ -18,6 +18,13 @@ BlockTable::BlockTable()
     }
 }
 
+void BlockTable::reopen() {
+    for (BlockDescriptor& d : descriptors_)
+        d.Size = VIRELM_BLOCK_CAPACITY;
+    sizes_.fill(0);
+    loaded_ = false;
+}
+
 void BlockTable::FillHeader(TMapMemData& header) const {
     header.Count = VIRELM_BLOCKS;
     header.Buffers = const_cast<BlockDescriptor*>(descriptors_.data());

@@ -24,6 +24,8 @@ class BlockTable {
     // address was changed.
     void Load(const TMapMemData& header);
     bool loaded() const { return loaded_; }
+    // A device opened again: sizes back to the capacity, nothing loaded; addresses unchanged.
+    void reopen();
 
     // Size taken over by the last Load (0 before it), and the data area of descriptor i.
     std::uint32_t loadedSize(unsigned i) const { return sizes_[i]; }

@@ -30,8 +30,9 @@ void CheckImage(const std::string& path) {
 
 } // namespace
 
-SimBoard::SimBoard(const DeviceConfig& device, const SimConfig& config, bool threads, double speed)
-    : device_(device), config_(config), regs_(config),
+SimBoard::SimBoard(const DeviceConfig& device, const SimConfig& config, BlockTable& table, bool threads,
+                   double speed)
+    : device_(device), config_(config), regs_(config), table_(table),
       engine_(lock_, table_, [this](unsigned st) { return settingsLocked(st); }) {
     {
         std::lock_guard guard(lock_);

@@ -18,8 +18,10 @@ namespace virelm::sim {
 
 class SimBoard {
   public:
-    // threads: start the producer threads (false = manual stepping).
-    SimBoard(const DeviceConfig& device, const SimConfig& config, bool threads, double speed);
+    // table: the device's block table, which outlives the board. threads: start the producer
+    // threads (false = manual stepping).
+    SimBoard(const DeviceConfig& device, const SimConfig& config, BlockTable& table, bool threads,
+             double speed);
     ~SimBoard();
     SimBoard(const SimBoard&) = delete;
     SimBoard& operator=(const SimBoard&) = delete;
@@ -60,7 +62,7 @@ class SimBoard {
     SimConfig config_;
     std::mutex lock_;
     RegisterFile regs_;
-    BlockTable table_;
+    BlockTable& table_;
     StreamEngine engine_;
 };
 

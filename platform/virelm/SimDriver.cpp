@@ -90,7 +90,11 @@ void SimDriver::open(const std::uint8_t* dev) {
     const DeviceConfig& d = devices_.device(*dev);
     if (d.failsToOpen)
         throw DriverError(VIRELM_E_OPEN, "Не удалось открыть устройство " + std::to_string(*dev));
-    boards_[*dev] = std::make_unique<SimBoard>(d, config_, !manual_, speed_);
+    std::unique_ptr<BlockTable>& table = tables_[*dev];
+    if (!table)
+        table = std::make_unique<BlockTable>();
+    table->reopen();
+    boards_[*dev] = std::make_unique<SimBoard>(d, config_, *table, !manual_, speed_);
 }
 
 void SimDriver::release(const std::uint8_t* dev) {

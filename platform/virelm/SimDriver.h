@@ -73,6 +73,9 @@ class SimDriver {
     std::mutex lock_;
     SimConfig config_;
     DeviceList devices_;
+    // Block tables by device index: created at the first opening, kept for the library's life
+    // (the program may still read descriptors while it ends after a release).
+    std::map<std::uint8_t, std::unique_ptr<BlockTable>> tables_;
     std::map<std::uint8_t, std::unique_ptr<SimBoard>> boards_;
     FaultTable faults_;
     CallLog log_;

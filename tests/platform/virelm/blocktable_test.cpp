@@ -50,6 +50,21 @@ TEST_F(BlockTableTest, HeaderAndDescriptors) {
     EXPECT_EQ(blocks[5].Data, data5) << "descriptors and data stay where they are";
 }
 
+TEST_F(BlockTableTest, DescriptorsAndDataOutliveTheDevice) {
+    blocks[3].Size = 64;
+    ASSERT_EQ(ReleaseDeviceInstance(&dev), VIRELM_OK);
+    // A reader still running while the program ends may touch them.
+    EXPECT_EQ(blocks[3].Size, 64u);
+    static_cast<std::uint8_t*>(blocks[67].Data)[131071] = 1;
+    ASSERT_EQ(CreateDeviceInstance(&dev), VIRELM_OK);
+    TMapMemData again{};
+    ASSERT_EQ(MasterGetBuffers(&dev, &again), VIRELM_OK);
+    EXPECT_EQ(again.Buffers, table.Buffers) << "the same table at the same address";
+    EXPECT_EQ(blocks[3].Size, 131072u) << "a new opening starts from full blocks";
+    std::uint32_t mode = VIRELM_MASTER_MODE;
+    EXPECT_EQ(MasterStart(&dev, &mode), VIRELM_E_SEQUENCE) << "and must load the table again";
+}
+
 TEST_F(BlockTableTest, LoadChecksTheTable) {
     TMapMemData foreign = table;
     std::vector<BlockDescriptor> copy(blocks, blocks + 68);
