@@ -54,11 +54,11 @@ template <typename F> std::int32_t Guard(F&& f) {
 extern "C" {
 
 int32_t DeviceSupportedCount(void) {
-    return Guard([](SimDriver& d) {
-        std::int32_t count = 0;
-        d.call("DeviceSupportedCount", nullptr, "", "", [&] { count = d.devices().count(); });
-        return count;
+    std::int32_t count = 0;
+    Guard([&](SimDriver& d) {
+        return d.call("DeviceSupportedCount", nullptr, "", "", [&] { count = d.devices().count(); });
     });
+    return count; // 0 also when the driver itself failed
 }
 
 const char* GetFullDeviceName(uint8_t* index) {
