@@ -11,6 +11,7 @@
 #include "SimDriver.h"
 
 using virelm::sim::DriverError;
+using virelm::sim::SimConfig;
 using virelm::sim::SimDriver;
 
 namespace {
@@ -47,6 +48,19 @@ template <typename F> std::int32_t Guard(F&& f) {
     } catch (...) {
         return VIRELM_E_INTERNAL;
     }
+}
+
+// An identity text of an open device; a converter text needs a converter (type other than 0).
+std::int32_t IdentityText(const char* name, std::uint8_t* dev, char* text16, std::string SimConfig::*field,
+                          bool converter) {
+    return Guard([&](SimDriver& d) {
+        return d.call(name, dev, "", "", [&] {
+            Need(text16);
+            if (d.board(dev).converterType() == 0 && converter)
+                throw DriverError(VIRELM_E_DEVICE, "L-конвертор не отвечает");
+            PutText16(text16, d.config().*field);
+        });
+    });
 }
 
 } // namespace
@@ -143,45 +157,19 @@ int32_t SetCarrierMulti(uint8_t* dev, double* hz) {
 }
 
 int32_t GetModuleSerialNumber(uint8_t* dev, char* text16) {
-    return Guard([&](SimDriver& d) {
-        return d.call("GetModuleSerialNumber", dev, "", "", [&] {
-            Need(text16);
-            d.board(dev);
-            PutText16(text16, d.config().serial);
-        });
-    });
+    return IdentityText("GetModuleSerialNumber", dev, text16, &SimConfig::serial, false);
 }
 
 int32_t GetModuleVersion(uint8_t* dev, char* text16) {
-    return Guard([&](SimDriver& d) {
-        return d.call("GetModuleVersion", dev, "", "", [&] {
-            Need(text16);
-            d.board(dev);
-            PutText16(text16, d.config().moduleVersion);
-        });
-    });
+    return IdentityText("GetModuleVersion", dev, text16, &SimConfig::moduleVersion, false);
 }
 
 int32_t GetLConvertorSerialNumber(uint8_t* dev, char* text16) {
-    return Guard([&](SimDriver& d) {
-        return d.call("GetLConvertorSerialNumber", dev, "", "", [&] {
-            Need(text16);
-            if (d.board(dev).converterType() == 0)
-                throw DriverError(VIRELM_E_DEVICE, "L-конвертор не отвечает");
-            PutText16(text16, d.config().lcSerial);
-        });
-    });
+    return IdentityText("GetLConvertorSerialNumber", dev, text16, &SimConfig::lcSerial, true);
 }
 
 int32_t GetLConvertorVersion(uint8_t* dev, char* text16) {
-    return Guard([&](SimDriver& d) {
-        return d.call("GetLConvertorVersion", dev, "", "", [&] {
-            Need(text16);
-            if (d.board(dev).converterType() == 0)
-                throw DriverError(VIRELM_E_DEVICE, "L-конвертор не отвечает");
-            PutText16(text16, d.config().lcVersion);
-        });
-    });
+    return IdentityText("GetLConvertorVersion", dev, text16, &SimConfig::lcVersion, true);
 }
 
 int32_t GetFPGATemperature(uint8_t* dev, float* celsius) {
