@@ -37,9 +37,7 @@ void TRWThread_DMD::BlockLoop() {
         if (!Go) {
             // A recording stopped without StopRecord (a search start clears Go): its file is
             // closed now, not at the end of the search.
-            std::lock_guard lock(streamLock_);
-            Stream.Close();
-            fileFailed_ = false;
+            CloseFile();
         }
         if (!signalled || !TakeBlock(IRQCounter, ChannelID, nDX, lpData, dwLength))
             continue;
@@ -76,22 +74,13 @@ void TRWThread_DMD::Record() {
         if (dest == 0) {
             if (fileFailed_)
                 return;
-            if (!Stream.IsOpen()) {
-                const std::string path = FileName.Get();
-                if (!Stream.Create(path)) {
-                    fileFailed_ = true;
-                    error = "Не удалось создать файл записи " + path;
-                }
-            }
-            if (Stream.IsOpen()) {
-                if (Stream.Append(lpData, dwLength)) {
-                    RecSize = static_cast<std::uint32_t>(Stream.Size()); // UpdateRecSize
-                } else {
-                    fileFailed_ = true;
-                    Stream.Close();
-                    error = "Ошибка записи в файл " + FileName.Get() + ". Запись канала " +
-                            std::to_string(ChannelID + 1) + " остановлена.";
-                }
+            // UpdateRecSize: the size follows the file as its writes complete.
+            if (!Stream.IsOpen())
+                Stream.Open(FileName.Get(), dwLength, RingBytes,
+                            [this](std::uint64_t Bytes) { RecSize = static_cast<std::uint32_t>(Bytes); });
+            if (!Stream.Append(lpData, dwLength)) {
+                fileFailed_ = true;
+                error = Stream.FaultText(Stream.Close());
             }
         } else if (dest == 1) {
             const PondHandle handle = MemHandle;
@@ -194,12 +183,25 @@ void TRWThread_DMD::ReportRecordError(const std::string& Text) {
         InMainThread([&] { Ctx.Sinks->ShowRecordError(Text); });
 }
 
+void TRWThread_DMD::CloseFile() {
+    std::string error;
+    {
+        std::lock_guard lock(streamLock_);
+        // A fault met after the last block was queued shows only now.
+        const TFileFault fault = Stream.Close();
+        if (fault != TFileFault::None && !fileFailed_)
+            error = Stream.FaultText(fault);
+        fileFailed_ = false;
+    }
+    if (!error.empty())
+        ReportRecordError(error);
+}
+
 void TRWThread_DMD::StopRecord() {
+    CloseFile();
     bool collecting = false;
     {
         std::lock_guard lock(streamLock_);
-        Stream.Close();
-        fileFailed_ = false;
         MemHandle = 0;
         collecting = MemStream.has_value();
         MemStream.reset();

@@ -55,6 +55,8 @@ class TRWThread_DMD : public TReaderThread {
     // (on a reader thread also until the main thread has run the board part).
     void StopRecord();
 
+    // Bytes of blocks the recording file buffers against the disk's latency.
+    static constexpr std::size_t RingBytes = 8u << 20;
     // The external analyser's collection threshold, bytes.
     static constexpr std::uint32_t ExternalThreshold = 100000;
 
@@ -70,6 +72,8 @@ class TRWThread_DMD : public TReaderThread {
     void ShowSearchReport();
     void ShowSearchInfo(const std::string& Text);
     void ReportRecordError(const std::string& Text);
+    // Closes the recording file (its queued blocks written first); reports a late write error.
+    void CloseFile();
     std::uint32_t BlockBytes() const;
 
     const void* lpData = nullptr;

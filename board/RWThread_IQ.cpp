@@ -20,6 +20,7 @@ TRWThread_IQ::~TRWThread_IQ() {
     // The thread must not run on in a half-destroyed object.
     Terminate();
     WaitFor();
+    sizeShown_.Stop();
 }
 
 std::string TRWThread_IQ::RecSizeText(std::uint64_t Bytes) {
@@ -51,6 +52,9 @@ void TRWThread_IQ::BlockLoop() {
             // A window that failed on this block costs that block only.
         }
     }
+    // The last size shown needs the main thread, which serves the readers while they end.
+    CloseStream();
+    sizeShown_.Stop();
 }
 
 void TRWThread_IQ::HandOver() {
@@ -80,38 +84,29 @@ void TRWThread_IQ::HandOver() {
 
 void TRWThread_IQ::Record() {
     std::string error;
-    std::uint64_t size = 0;
     {
         std::lock_guard lock(streamLock_);
         // Go and the stop request are looked at again under the lock: a stop that closed the
         // file meanwhile must not see it created anew (and emptied) by this block.
         if (!Go || Terminated() || fileFailed_)
             return;
-        if (!Stream.IsOpen()) {
-            const std::string path = FileName.Get();
-            if (!Stream.Create(path)) {
-                fileFailed_ = true;
-                error = "Не удалось создать файл записи " + path;
-            }
-        }
-        if (Stream.IsOpen()) {
-            if (Stream.Append(lpData, dwLength)) {
-                size = Stream.Size();
-            } else {
-                fileFailed_ = true;
-                Stream.Close();
-                error = "Ошибка записи в файл " + FileName.Get() + ". Запись остановлена.";
-            }
+        if (!Stream.IsOpen())
+            Stream.Open(FileName.Get(), dwLength, RingBytes,
+                        [this](std::uint64_t Bytes) { sizeShown_.Post(Bytes); });
+        if (!Stream.Append(lpData, dwLength)) {
+            fileFailed_ = true;
+            error = Stream.FaultText(Stream.Close());
         }
     }
+    if (!error.empty() && Ctx.Sinks)
+        InMainThread([&] { Ctx.Sinks->ShowRecordError(error); });
+}
+
+void TRWThread_IQ::ShowRecSizeIQ(std::uint64_t Bytes) {
     TReaderSinks* sinks = Ctx.Sinks;
     if (!sinks)
         return;
-    if (!error.empty()) {
-        InMainThread([&] { sinks->ShowRecordError(error); });
-        return;
-    }
-    const std::string text = RecSizeText(size);
+    const std::string text = RecSizeText(Bytes);
     InMainThread([&] {
         if (Go)
             sinks->ShowRecSizeIQ(ChCur, text);
@@ -119,10 +114,19 @@ void TRWThread_IQ::Record() {
 }
 
 bool TRWThread_IQ::CloseFile() {
-    std::lock_guard lock(streamLock_);
-    fileFailed_ = false;
-    const bool wasOpen = Stream.IsOpen();
-    Stream.Close();
+    std::string error;
+    bool wasOpen = false;
+    {
+        std::lock_guard lock(streamLock_);
+        wasOpen = Stream.IsOpen();
+        // A fault met after the last block was queued shows only now.
+        const TFileFault fault = Stream.Close();
+        if (fault != TFileFault::None && !fileFailed_)
+            error = Stream.FaultText(fault);
+        fileFailed_ = false;
+    }
+    if (!error.empty() && Ctx.Sinks)
+        InMainThread([&] { Ctx.Sinks->ShowRecordError(error); });
     return wasOpen;
 }
 

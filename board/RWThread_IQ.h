@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "LatestValueNotifier.h"
 #include "ReaderThread.h"
 #include "RecordFile.h"
 #include "SharedText.h"
@@ -33,6 +34,10 @@ class TRWThread_IQ : public TReaderThread {
     // (IQChannel.Master 0, SetIQChannel for CurrentChannel, on the main thread). Any thread.
     void StopRecord();
 
+    // Bytes of blocks the recording file buffers against the disk's latency (ADC samples come
+    // at up to 132 MB/s).
+    static constexpr std::size_t RingBytes = 32u << 20;
+
     // The size cell's text for a file of Bytes bytes: kB rounded half to even, then " кБ".
     static std::string RecSizeText(std::uint64_t Bytes);
 
@@ -43,6 +48,8 @@ class TRWThread_IQ : public TReaderThread {
   private:
     void HandOver();
     void Record();
+    // ShowRecSizeIQ for a file of Bytes bytes, on the main thread.
+    void ShowRecSizeIQ(std::uint64_t Bytes);
     // Closes the file; true when one was open. Under streamLock_.
     bool CloseFile();
 
@@ -53,4 +60,6 @@ class TRWThread_IQ : public TReaderThread {
     std::mutex streamLock_; // Stream and fileFailed_
     TRecordFile Stream;
     bool fileFailed_ = false; // this recording's file failed; retried after the next stop
+    // Shows the file's size after its writes without holding up the reader.
+    TLatestValueNotifier sizeShown_{[this](std::uint64_t Bytes) { ShowRecSizeIQ(Bytes); }};
 };

@@ -1,10 +1,20 @@
 #include "ReaderThread.h"
 
 #include <atomic>
+#include <pthread.h>
+#include <sched.h>
 
 #include "VirelHWClass.h"
 #include "platform/NamedEventRegistry.h"
 #include "platform/Services.h"
+
+namespace {
+
+// Real-time priority of the readers above the lowest one (the system's interrupt threads run
+// higher).
+constexpr int ReaderPriority = 9;
+
+} // namespace
 
 TReaderThread::TReaderThread(const TReaderContext& Context, std::string Name)
     : Ctx(Context), EventName(std::move(Name)) {
@@ -100,6 +110,11 @@ platform::ProcessLauncher& TReaderThread::Launcher() const {
 }
 
 void TReaderThread::Execute() noexcept {
+    // The readers run above every ordinary thread where the system allows it, as the highest
+    // priority below time-critical did; otherwise at normal priority.
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR) + ReaderPriority;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
     try {
         if (!Terminated())
             BlockLoop();

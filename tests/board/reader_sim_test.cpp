@@ -92,8 +92,12 @@ class SimReaderTest : public ::testing::Test {
     void StepBoth(uint32_t dmdBytes, size_t iqBlocks) {
         ASSERT_TRUE(SimBoardControl::Step(dev, Ch));
         ASSERT_TRUE(SimBoardControl::Step(dev, IQ));
-        ASSERT_TRUE(
-            Pump([&] { return dmd->RecSize == dmdBytes && sinks.Calls("RecSizeIQ").size() == iqBlocks; }));
+        ASSERT_TRUE(Pump([&] { return dmd->RecSize == dmdBytes && IQShown(iqBlocks); }));
+    }
+    // The IQ size cell shows iqBlocks blocks of 2048 bytes.
+    bool IQShown(size_t iqBlocks) const {
+        const auto sizes = sinks.Calls("RecSizeIQ");
+        return !sizes.empty() && sizes.back().text == TRWThread_IQ::RecSizeText(iqBlocks * 2048);
     }
 
     platform::MessageRecorder boxes;
@@ -126,7 +130,7 @@ TEST_F(SimReaderTest, RecordingsEqualTheRegeneratedStreamsAcrossACounterResetAnd
     for (uint32_t b = 1; b <= 5; ++b)
         StepBoth(b * 1024, b);
     ASSERT_TRUE(SimBoardControl::Step(dev, IQ));
-    ASSERT_TRUE(Pump([&] { return sinks.Calls("RecSizeIQ").size() == 6; }));
+    ASSERT_TRUE(Pump([&] { return IQShown(6); }));
 
     // The block table is rewritten: DMA stops, every counter goes to 0, DMA starts again at
     // block 0 of every ring. The recordings go on without a dropped block.

@@ -3,6 +3,9 @@
 // terminated reader never reopens its file, and the block counter's ring order.
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "LatestValueNotifier.h"
 #include "RWThread_DMD.h"
 #include "RWThread_IQ.h"
 #include "ReaderRig.h"
@@ -95,6 +98,78 @@ TEST(BlockCounter, ResetRequestTakesEffectAtTheNextBlockAndTheRingSurvivesTheWra
         s = counter.Take() % 4;
     const uint32_t expected[5] = {2, 3, 0, 1, 2};
     EXPECT_TRUE(std::equal(std::begin(slots), std::end(slots), std::begin(expected)));
+}
+
+TEST(RecordFile, WritesTheQueuedBlocksInOrderAndReportsTheSizeAfterEachWrite) {
+    TReaderRig rig(64);
+    const std::string path = rig.Folder + "f.pcm";
+    std::vector<uint64_t> sizes;
+    std::mutex m;
+    TRecordFile file;
+    file.Open(path, 1000, 8000, [&](uint64_t n) {
+        std::lock_guard lock(m);
+        sizes.push_back(n);
+    });
+    std::vector<uint8_t> all;
+    for (uint32_t b = 0; b < 40; ++b) {
+        const auto block = RigBlock(1, b, 1000 + b); // blocks of any size
+        ASSERT_TRUE(file.Append(block.data(), block.size()));
+        all.insert(all.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(file.Close(), TFileFault::None);
+    EXPECT_EQ(ReadAll(path), all);
+    ASSERT_EQ(sizes.size(), 40u);
+    EXPECT_EQ(sizes.back(), all.size());
+}
+
+TEST(RecordFile, FaultsAreKeptUntilClose) {
+    TReaderRig rig(64);
+    const std::pair<std::string, TFileFault> cases[] = {{rig.Folder + "none/f.pcm", TFileFault::Create},
+                                                        {"/dev/full", TFileFault::Write}};
+    for (const auto& [path, fault] : cases) {
+        TRecordFile file;
+        file.Open(path, 4096, 1 << 20);
+        const std::vector<uint8_t> block(4096, 7);
+        bool refused = false;
+        for (int i = 0; i < 100 && !refused; ++i)
+            refused = !file.Append(block.data(), block.size());
+        EXPECT_EQ(file.Close(), fault) << path;
+        EXPECT_FALSE(file.FaultText(fault).find(path) == std::string::npos);
+    }
+}
+
+TEST(LatestValueNotifier, PostNeverWaitsForASlowDeliveryAndTheLatestValueFollows) {
+    std::promise<void> entered, release;
+    auto releasedFuture = release.get_future().share();
+    std::vector<uint64_t> delivered;
+    std::mutex m;
+    bool first = true;
+    TLatestValueNotifier notifier([&](uint64_t v) {
+        {
+            std::lock_guard lock(m);
+            delivered.push_back(v);
+        }
+        if (first) {
+            first = false;
+            entered.set_value();
+            releasedFuture.wait(); // the main thread is busy
+        }
+    });
+    notifier.Post(1);
+    entered.get_future().wait();
+    notifier.Post(2); // these return at once
+    notifier.Post(3);
+    release.set_value();
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard lock(m);
+            if (delivered.size() == 2)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    notifier.Stop();
+    EXPECT_EQ(delivered, (std::vector<uint64_t>{1, 3}));
 }
 
 } // namespace

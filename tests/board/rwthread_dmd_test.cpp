@@ -119,26 +119,42 @@ TEST_F(DmdReaderTest, CounterResetOfADmaRestartStartsAgainAtSlotZero) {
     EXPECT_EQ(ReadAll(path), expected);
 }
 
-TEST_F(DmdReaderTest, UncreatableFileIsReportedOnceAndTheReaderGoesOn) {
-    reader->FileName = rig.Folder + "no-such-folder/rec_CH6";
+struct FaultCase {
+    const char* name;
+    const char* path; // below the rig's folder unless absolute
+    const char* said;
+};
+
+class DmdFileFaultTest : public DmdReaderTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DmdFileFaultTest, IsReportedOnceAndTheReaderGoesOn) {
+    const std::string bad = GetParam().path[0] == '/' ? GetParam().path : rig.Folder + GetParam().path;
+    reader->FileName = bad;
     reader->KillFirstBlock = true;
     reader->Go = true;
-    for (uint32_t seq = 0; seq < 4; ++seq)
+    for (uint32_t seq = 0; seq < 4; ++seq) {
         rig.Produce(Ch, seq);
-    ASSERT_TRUE(
-        rig.PumpUntil([&] { return reader->IRQCounter == 4 && !rig.Sinks.Calls("RecordError").empty(); }));
+        ASSERT_TRUE(rig.PumpUntil([&] { return reader->IRQCounter == seq + 1; }));
+    }
+    reader->Go = false;
+    reader->StopRecord();
+    ASSERT_TRUE(rig.PumpUntil([&] { return !rig.Sinks.Calls("RecordError").empty(); }));
     rig.Invoker.waitAndServe(std::chrono::milliseconds(50));
     const auto errors = rig.Sinks.Calls("RecordError");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find("no-such-folder/rec_CH6"), std::string::npos);
+    EXPECT_NE(errors[0].text.find(GetParam().said), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(bad), std::string::npos) << errors[0].text;
     // The next start into a good file records.
-    reader->Go = false;
-    reader->StopRecord();
     StartFile();
     rig.Produce(Ch, 4);
     ProduceAndWait(5, rig.BlockBytes);
     EXPECT_EQ(ReadAll(path), rig.Expected(Ch, 5, 6));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, DmdFileFaultTest,
+                         ::testing::Values(FaultCase{"Uncreatable", "no-such-folder/rec_CH6", "создать"},
+                                           FaultCase{"DiskFull", "/dev/full", "Ошибка записи"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Shared memory ---------------------------------------------------------------------------
 

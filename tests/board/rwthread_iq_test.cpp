@@ -27,6 +27,11 @@ class IqReaderTest : public ::testing::Test {
         ASSERT_TRUE(rig.PumpUntil([&] { return reader->IRQCounter == seq + 1 && done(); })) << seq;
     }
 
+    std::string LastSizeShown() const {
+        const auto sizes = rig.Sinks.Calls("RecSizeIQ");
+        return sizes.empty() ? std::string() : sizes.back().text;
+    }
+
     TReaderRig rig{4096};
     std::unique_ptr<TRWThread_IQ> reader;
     std::string path;
@@ -87,12 +92,14 @@ TEST_F(IqReaderTest, RecordsEveryBlockFromTheFirstAndShowsTheSizeInTheChannelsRo
     reader->ChCur = 2;
     reader->Go = true;
     for (uint32_t seq = 0; seq < 6; ++seq) // slots 0,1,2,3,0,1
-        Step(seq, [&] { return rig.Sinks.Calls("RecSizeIQ").size() == seq + 1; });
+        Step(seq, [&] { return LastSizeShown() == std::to_string(4 * (seq + 1)) + " кБ"; });
+    // The size after the writes so far; sizes in between may be skipped, never shown out of order.
     const auto sizes = rig.Sinks.Calls("RecSizeIQ");
-    const char* texts[] = {"4 кБ", "8 кБ", "12 кБ", "16 кБ", "20 кБ", "24 кБ"};
     for (size_t i = 0; i < sizes.size(); ++i) {
         EXPECT_EQ(sizes[i].row, 2);
-        EXPECT_EQ(sizes[i].text, texts[i]);
+        if (i > 0) {
+            EXPECT_LT(std::stoi(sizes[i - 1].text), std::stoi(sizes[i].text));
+        }
     }
     EXPECT_EQ(ReadAll(path), rig.Expected(IQ, 0, 6));
 }
@@ -105,19 +112,20 @@ TEST_F(IqReaderTest, StoppedRecordingIsClosedAndTheIqStreamSwitchedOffWithoutAno
     reader->Go = false; // "Стоп"
     ASSERT_TRUE(rig.PumpUntil([&] { return OpenCount(path) == 0 && rig.Board.IQChannel.Master == 0; }));
     // Go again: a new recording empties the file first.
+    rig.Sinks.Clear();
     reader->Go = true;
-    Step(1, [&] { return rig.Sinks.Calls("RecSizeIQ").size() == 2; });
+    Step(1, [&] { return LastSizeShown() == "4 кБ"; });
     EXPECT_EQ(ReadAll(path), rig.Expected(IQ, 1, 2));
 }
 
 TEST_F(IqReaderTest, CounterResetOfADmaRestartStartsAgainAtSlotZero) {
     reader->FileName = path;
     reader->Go = true;
-    Step(0, [&] { return rig.Sinks.Calls("RecSizeIQ").size() == 1; });
-    Step(1, [&] { return rig.Sinks.Calls("RecSizeIQ").size() == 2; });
+    Step(0, [&] { return LastSizeShown() == "4 кБ"; });
+    Step(1, [&] { return LastSizeShown() == "8 кБ"; });
     reader->IRQCounter = 0;
     rig.Produce(IQ, 0);
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Sinks.Calls("RecSizeIQ").size() == 3; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return LastSizeShown() == "12 кБ"; }));
     reader->Go = false;
     ASSERT_TRUE(rig.PumpUntil([&] { return OpenCount(path) == 0; }));
     auto expected = rig.Expected(IQ, 0, 2);
