@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "SimTestBoard.h"
@@ -37,6 +39,10 @@ struct CarrierCase {
     double carrierKHz;
 };
 
+void PrintTo(const CarrierCase& c, std::ostream* os) {
+    *os << "carrier " << c.carrierKHz << " kHz, converter " << c.centralKHz << " kHz";
+}
+
 class CarrierReadout : public Registers, public ::testing::WithParamInterface<CarrierCase> {};
 
 TEST_P(CarrierReadout, MeasurementEqualsTheSetCarrier) {
@@ -62,6 +68,10 @@ struct ClockCase {
     double clockKHz;
     unsigned kdec; // decimation for that clock
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << "clock " << c.clockKHz << " kHz";
+}
 
 class ClockReadout : public Registers, public ::testing::WithParamInterface<ClockCase> {};
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,10 @@ struct FilterCase {
     enum { RootNyquist, Nyquist, Wide } kind;
     double rolloff;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class ReceiveFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -126,6 +132,10 @@ struct PackCase {
 // Gray level pair of 16QAM on one axis: -3, -1, +1, +3 (x 32) are 00, 01, 11, 10.
 unsigned QamPair(int v) {
     return v < -64 ? 0 : v < 0 ? 1 : v < 64 ? 3 : 2;
+}
+
+void PrintTo(const PackCase& c, std::ostream* os) {
+    *os << c.file;
 }
 
 class PackTable : public ::testing::TestWithParam<PackCase> {};

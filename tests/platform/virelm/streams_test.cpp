@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "SimTestBoard.h"
@@ -114,6 +116,10 @@ struct PaceCase {
     std::uint32_t size;
     double bytesPerSecond; // expected delivery rate, computed here
 };
+
+void PrintTo(const PaceCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Pace : public Streams, public ::testing::WithParamInterface<PaceCase> {};
 
