@@ -7,7 +7,8 @@
 // Trellis steps of one pass; every stream handed to ViterbiMinMetric holds at least this many bytes.
 inline constexpr std::size_t ViterbiSteps = 8192;
 
-// a + c when a + c is less than b + d, else b + d (a tie takes the second path).
+// a + c when a + c is less than b + d, else b + d (a tie takes the second path). ViterbiMinMetric applies
+// this selection to all 64 states of a step at once, on 16-bit metrics.
 int32_t AddCompareSelect(int32_t a, int32_t b, uint8_t c, uint8_t d);
 
 // Runs ViterbiSteps steps from all-equal start metrics and returns the least final metric: the number of
