@@ -126,6 +126,12 @@ void TRWThread_DMD::Collect() {
 }
 
 void TRWThread_DMD::Launch(std::uint8_t Kind, std::vector<std::uint8_t> Collected) {
+    // The analyser must not inherit the reader's raised priority; the reader serves no block
+    // until the search is over.
+    RaisedPriority(false);
+    struct TRestore {
+        ~TRestore() { RaisedPriority(true); }
+    } restore;
     ShowSearchInfo("Поиск...");
     {
         std::lock_guard lock(streamLock_);

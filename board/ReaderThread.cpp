@@ -93,6 +93,15 @@ bool TReaderThread::SleepFor(std::chrono::milliseconds Duration) {
     return !token.stop_requested();
 }
 
+void TReaderThread::RaisedPriority(bool On) noexcept {
+    // The readers run above every ordinary thread where the system allows it, as the highest
+    // priority below time-critical did; otherwise at normal priority.
+    sched_param param{};
+    if (On)
+        param.sched_priority = sched_get_priority_min(SCHED_RR) + ReaderPriority;
+    pthread_setschedparam(pthread_self(), On ? SCHED_RR : SCHED_OTHER, &param);
+}
+
 void TReaderThread::InMainThread(const std::function<void()>& Fn) const {
     Invoker().invoke(Fn);
 }
@@ -110,11 +119,7 @@ platform::ProcessLauncher& TReaderThread::Launcher() const {
 }
 
 void TReaderThread::Execute() noexcept {
-    // The readers run above every ordinary thread where the system allows it, as the highest
-    // priority below time-critical did; otherwise at normal priority.
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_RR) + ReaderPriority;
-    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+    RaisedPriority(true);
     try {
         if (!Terminated())
             BlockLoop();

@@ -71,6 +71,9 @@ class TReaderThread {
                    std::uint32_t& Length);
     // Reader thread: sleeps, ended early by Terminate; false when terminated.
     bool SleepFor(std::chrono::milliseconds Duration);
+    // The calling reader's scheduling: its raised priority (set when it starts, where the system
+    // allows it) or an ordinary one, which programs it starts inherit.
+    static void RaisedPriority(bool On) noexcept;
     // Runs Fn on the main thread and waits for it.
     void InMainThread(const std::function<void()>& Fn) const;
     // The services of the context, or the platform's current ones.

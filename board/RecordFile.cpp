@@ -66,7 +66,11 @@ void TRecordFile::WriterLoop() {
     // Buffers mapped and touched here, one by one, so that the reader's copies never wait for
     // the system to map memory; the reader may use each as soon as it is handed over.
     for (std::vector<std::uint8_t>& buffer : ring_) {
-        buffer.assign(blockBytes_, 0);
+        try {
+            buffer.assign(blockBytes_, 0);
+        } catch (...) {
+            // Out of memory: the reader's copy allocates the buffer itself.
+        }
         free_.release();
     }
     // Then an ordinary thread, whatever priority its reader has: the reader must always be able

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sched.h>
 
 #include "RWThread_DMD.h"
 #include "ReaderRig.h"
@@ -94,6 +95,9 @@ TEST_P(SearchRunTest, CollectsSavesRunsTheAnalyserAndHandsOverItsReport) {
         c.kind == 1 ? std::vector<std::string>{pcm, std::to_string(c.modKind), out, std::to_string(c.rsize)}
                     : std::vector<std::string>{pcm, out};
     EXPECT_EQ(Lines(rig.Folder + "Analysis/" + c.program + ".args"), args);
+    // The analyser runs as an ordinary program, never at the reader's raised priority.
+    EXPECT_EQ(Lines(rig.Folder + "Analysis/" + c.program + ".sched"),
+              std::vector<std::string>{std::to_string(SCHED_OTHER)});
     const auto calls = rig.Sinks.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].what, "Info");

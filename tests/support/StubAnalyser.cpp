@@ -1,6 +1,7 @@
 // Stand-in for the analysers codeprobe and muxsift in the reader tests.
 //
-// Writes its arguments, one a line, into "<argv[0]>.args", then the report file: the third
+// Writes its arguments, one a line, into "<argv[0]>.args", its scheduling policy (a number) into
+// "<argv[0]>.sched", then the report file: the third
 // argument of four (codeprobe: FILE_IN type FILE_OUT SIZE) or the second of two (muxsift:
 // FILE_IN FILE_OUT). The environment variable STUB_ANALYSER_MODE picks what it leaves:
 //   report (default)  a CP1251 text report naming the input's size
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i)
             args << argv[i] << '\n';
     }
+    std::ofstream(std::string(argv[0]) + ".sched") << sched_getscheduler(0) << '\n';
     if (argc != 5 && argc != 3)
         return 2;
     const char* input = argv[1];
