@@ -54,54 +54,62 @@ const TBatteryEntry* FindBatteryEntry(int32_t code) {
     return it == std::end(Battery) ? nullptr : &*it;
 }
 
-int32_t RunBattery(std::span<const int32_t> order, int32_t SIZE, const TBitStream& S, int32_t* n) {
-    for (const int32_t code : order) {
-        const TBatteryEntry* e = FindBatteryEntry(code);
-        if (e == nullptr || !Runs(*e, SIZE))
-            continue;
-        switch (e->Search) {
-        case Fixed:
-            if (FindUniqueWord(*e->Word, S, e->A, e->Period, e->Repeats, e->Tolerance) != 0)
-                return code;
-            break;
-        case Multiple:
-            if (const int32_t m =
-                    FindUniqueWordMultiple(*e->Word, S, e->A, e->Period, e->Repeats, e->Tolerance, e->Nmax)) {
-                if (n != nullptr)
-                    *n = m;
-                return code;
-            }
-            break;
-        case Period:
-            if (const int32_t p = FindUniqueWordPeriod(*e->Word, S, e->A, e->Repeats, e->Tolerance, e->Pmin,
-                                                       e->Pmax, e->Period)) {
-                if (n != nullptr)
-                    *n = p;
-                return code;
-            }
-            break;
-        }
+namespace {
+
+// The entries of the order that run with SIZE, in order.
+template <class TVisit> void ForEachRunning(std::span<const int32_t> order, int32_t SIZE, TVisit visit) {
+    for (const int32_t code : order)
+        if (const TBatteryEntry* e = FindBatteryEntry(code); e != nullptr && Runs(*e, SIZE))
+            if (visit(*e))
+                return;
+}
+
+// The entry's search on S: the multiplier or period, 1 for a found fixed frame, 0 when nothing is found.
+int32_t Search(const TBatteryEntry& e, const TBitStream& S) {
+    switch (e.Search) {
+    case Fixed:
+        return FindUniqueWord(*e.Word, S, e.A, e.Period, e.Repeats, e.Tolerance);
+    case Multiple:
+        return FindUniqueWordMultiple(*e.Word, S, e.A, e.Period, e.Repeats, e.Tolerance, e.Nmax);
+    case Period:
+        return FindUniqueWordPeriod(*e.Word, S, e.A, e.Repeats, e.Tolerance, e.Pmin, e.Pmax, e.Period);
     }
     return 0;
 }
 
+std::size_t Reach(const TBatteryEntry& e) {
+    switch (e.Search) {
+    case Fixed:
+        return FindUniqueWordReach(e.A, e.Period, e.Repeats);
+    case Multiple:
+        return FindUniqueWordMultipleReach(e.A, e.Period, e.Repeats, e.Nmax);
+    case Period:
+        return FindUniqueWordPeriodReach(e.A, e.Repeats, e.Pmax);
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t RunBattery(std::span<const int32_t> order, int32_t SIZE, const TBitStream& S, int32_t* n) {
+    int32_t found = 0;
+    ForEachRunning(order, SIZE, [&](const TBatteryEntry& e) {
+        const int32_t r = Search(e, S);
+        if (r == 0)
+            return false;
+        if (e.Search != Fixed && n != nullptr)
+            *n = r;
+        found = e.Code;
+        return true;
+    });
+    return found;
+}
+
 std::size_t BatteryReach(std::span<const int32_t> order, int32_t SIZE) {
     std::size_t reach = 0;
-    for (const int32_t code : order) {
-        const TBatteryEntry* e = FindBatteryEntry(code);
-        if (e == nullptr || !Runs(*e, SIZE))
-            continue;
-        switch (e->Search) {
-        case Fixed:
-            reach = std::max(reach, FindUniqueWordReach(e->A, e->Period, e->Repeats));
-            break;
-        case Multiple:
-            reach = std::max(reach, FindUniqueWordMultipleReach(e->A, e->Period, e->Repeats, e->Nmax));
-            break;
-        case Period:
-            reach = std::max(reach, FindUniqueWordPeriodReach(e->A, e->Repeats, e->Pmax));
-            break;
-        }
-    }
+    ForEachRunning(order, SIZE, [&](const TBatteryEntry& e) {
+        reach = std::max(reach, Reach(e));
+        return false;
+    });
     return reach;
 }
