@@ -75,10 +75,16 @@ bool WriteAll(int fd, const std::string& data) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string content;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in place of the file cannot hold the caller.
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
     if (fd < 0) {
         // A file that exists but cannot be read must not be replaced by a later write.
         loadFailed_ = errno != ENOENT && errno != ENOTDIR;
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Only a regular file holds settings; anything else reads as empty and is kept.
+        loadFailed_ = true;
+        ::close(fd);
     } else {
         char buffer[65536];
         for (;;) {
@@ -276,6 +282,12 @@ void IniFile::updateFile() {
     std::string target = path_;
     struct stat st {};
     bool exists = ::stat(path_.c_str(), &st) == 0;
+    // Writing in place would fail on a file without write permission; the rename below must not
+    // go past that (root included, as no write bit is set), nor replace anything but a file.
+    if (exists && !S_ISREG(st.st_mode))
+        throw IniWriteError(path_, "not a regular file");
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0))
+        throw IniWriteError(path_, SystemText(EACCES));
     if (exists) {
         char* real = ::realpath(path_.c_str(), nullptr);
         if (!real)

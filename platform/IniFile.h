@@ -30,7 +30,8 @@ namespace platform {
 
 class IniFile {
   public:
-    // Reads the file if it exists; a missing or unreadable file is an empty one.
+    // Reads the file if it exists; a missing or unreadable file, or one that is not a regular
+    // file, is an empty one. Never blocks on a pipe.
     explicit IniFile(std::string path);
 
     const std::string& fileName() const { return path_; }
@@ -58,8 +59,9 @@ class IniFile {
 
     // Writes the content to the file if a write changed it: a temporary file in the same
     // folder, flushed to disk, then renamed over the file (a symbolic link is followed, the
-    // file's permissions kept). Throws IniWriteError when it cannot; the file is then left
-    // as it was.
+    // file's permissions kept). Throws IniWriteError when it cannot, and for a file that has
+    // no write permission, could not be read or is no regular file; the file is then left as
+    // it was.
     void updateFile();
 
   private:

@@ -1,6 +1,7 @@
 // Settings store: a save is one file write, an unchanged save writes nothing, and a file that
 // cannot be written is reported once while shutdown goes on.
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +79,21 @@ TEST_F(StoreTest, UnwritableFileAtExitIsReportedOnceAndShutdownGoesOn) {
     EXPECT_EQ(shown[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(shown[0].text.rfind("Unable to write to " + path, 0), 0u) << shown[0].text;
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(StoreTest, ReadOnlyConfigIniAtExitIsReportedOnceAndKeptAsItWas) {
+    const std::string original = "[Demodulator]\r\nMCModKind0=3\r\n";
+    WriteText(ConfigPath(), original);
+    ASSERT_EQ(chmod(ConfigPath().c_str(), 0444), 0);
+    TStoreObjects o;
+    auto store = std::make_unique<TStoregeClass>(&o.Board, o.Binding(), ConfigPath());
+    EXPECT_EQ(o.Board.MCModKind[0], 3);
+    o.Board.MCModKind[0] = 1;
+
+    EXPECT_NO_THROW(store.reset());
+    ASSERT_EQ(Messages.count(), 1u);
+    EXPECT_EQ(Messages.texts()[0].rfind("Unable to write to " + ConfigPath(), 0), 0u) << Messages.texts()[0];
+    EXPECT_EQ(ReadText(ConfigPath()), original);
 }
 
 TEST_F(StoreTest, UnwritableUserFileIsReportedOnceAndTheStoreStaysUsable) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "TempDir.h"
@@ -287,6 +289,40 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     ini.writeString("S", "k", "1");
     EXPECT_THROW(ini.updateFile(), platform::IniWriteError);
     EXPECT_TRUE(std::filesystem::is_directory(path()));
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsReportedAndKeptAsItWas) {
+    // Writing in place fails on a file without write permission; the replacement by rename
+    // must not go past that, whoever runs the program.
+    given("[S]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(path().c_str(), 0444), 0);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInteger("S", "k", 0), 1);
+    ini.writeString("S", "k", "2");
+    try {
+        ini.updateFile();
+        FAIL() << "no error";
+    } catch (const platform::IniWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path());
+    }
+    EXPECT_EQ(content(), "[S]\r\nk=1\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(IniFileTest, FifoIsNeitherWaitedOnNorReplaced) {
+    // Only a regular file is a settings file: a pipe reads as no file and is never replaced.
+    ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+    const int keepOpen = open(path().c_str(), O_RDWR | O_NONBLOCK); // a writer that never writes
+    ASSERT_GE(keepOpen, 0);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("S", "k", "d"), "d");
+    ini.writeString("S", "k", "1");
+    EXPECT_THROW(ini.updateFile(), platform::IniWriteError);
+    close(keepOpen);
+    EXPECT_TRUE(std::filesystem::is_fifo(path()));
 }
 
 TEST_F(IniFileTest, ManyKeysKeepTheirWritingOrderAndReadBack) {
