@@ -11,11 +11,12 @@
 
 namespace {
 
-constexpr int Ch = 5;
-
 class DmdReaderTest : public ::testing::Test {
   protected:
+    // The channel of the reader under test.
+    virtual int Channel() const { return 5; }
     void SetUp() override {
+        Ch = Channel();
         rig.Board.RecDest = 0;
         reader = std::make_unique<TRWThread_DMD>(Ch, rig.Context());
         reader->Start();
@@ -41,6 +42,7 @@ class DmdReaderTest : public ::testing::Test {
         ASSERT_TRUE(rig.PumpUntil([&] { return reader->RecSize == recorded; })) << "block " << seq;
     }
 
+    int Ch = 5;
     TReaderRig rig;
     std::unique_ptr<TRWThread_DMD> reader;
     std::string path;
@@ -160,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, DmdFileFaultTest,
 
 class DmdSharedMemoryTest : public DmdReaderTest {
   protected:
+    // Shared memory is one per channel for the whole system: tests that run at the same time
+    // (and the export library's own tests) must not share a channel.
+    int Channel() const override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return name.rfind("Exported", 0) == 0 ? 12 : name.rfind("StopDrops", 0) == 0 ? 13 : 14;
+    }
     void SetUp() override {
         DmdReaderTest::SetUp();
         rig.Board.RecDest = 1;
