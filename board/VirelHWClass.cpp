@@ -1,6 +1,7 @@
 // Board object: life cycle, wrapped driver calls, firmware, bring-up, identity, register access.
 #include "VirelHWClass.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -359,10 +360,11 @@ void TVirelHWClass::SetBuffersSize() {
         return;
     StopMaster();
     lock.Guard([&] {
-        // Without a table (MasterGetBuffers failed) only the sizes are kept.
+        // Without a table (MasterGetBuffers failed) only the sizes are kept. A late reader may
+        // still be taking a block's size (atomically) while the table is rewritten.
         auto setSize = [&](int index, std::uint32_t size) {
             if (BlockDescriptor* block = Block(index))
-                block->Size = size;
+                std::atomic_ref<std::uint32_t>(block->Size).store(size, std::memory_order_release);
         };
         constexpr std::uint32_t FullBlock = 131072;
         if (BoardKind != 3) {

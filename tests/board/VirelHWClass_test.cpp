@@ -2,10 +2,13 @@
 // table, wrapped driver calls, identity.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "BoardRig.h"
 
@@ -337,6 +340,38 @@ TEST_F(OtherGeneration, EveryBlockHasTheCommonSize) {
         EXPECT_EQ(b.Block(i)->Size, 131072u) << i;
     EXPECT_EQ(DefaultBufBytes, 131072u);
     EXPECT_EQ(b.DMDBufSize[0], 9); // codes untouched
+}
+
+// The readers take a block's size while the main thread may rewrite the table (DMA stopped, a
+// late reader still taking its last block). Every size a reader sees is a whole valid size; run
+// under ThreadSanitizer this also shows that the sizes are never written with a plain store.
+TEST_F(BlockTable, ReadersSeeWholeSizesWhileTheTableIsRewritten) {
+    TVirelHWClass b(0);
+    ASSERT_EQ(BoardKind, 3);
+    b.GetBuffers();
+    std::set<std::uint32_t> valid;
+    for (int code = 0; code <= 13; ++code)
+        valid.insert(131072u >> code);
+    std::atomic<bool> done{false};
+    std::set<std::uint32_t> seen;
+    std::thread reader([&] {
+        while (!done.load()) {
+            for (int i = 0; i < 68; ++i)
+                seen.insert(std::atomic_ref<std::uint32_t>(b.Block(i)->Size).load(std::memory_order_acquire));
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        for (auto& code : b.DMDBufSize)
+            code = static_cast<std::uint8_t>(round % 14);
+        b.IQBufSize = static_cast<std::uint8_t>(round % 9);
+        b.SetBuffersSize();
+    }
+    done = true;
+    reader.join();
+    for (std::uint32_t size : seen)
+        EXPECT_TRUE(valid.count(size)) << size;
+    EXPECT_TRUE(Messages.texts().empty());
 }
 
 TEST_F(BlockTable, WithoutATableOnlyTheSizesAreKept) {
