@@ -118,7 +118,7 @@ bool TVirelHWClass::LoadImage(const std::string& FPGAName, const std::string& Fi
     {
         TLock lock(*this);
         if (Offline())
-            return true;
+            return !DeviceReleased; // no board: nothing to load; a released device: nothing loaded
         lock.Guard([&] {
             if (!FileExists(FileName)) {
                 Report("Файл " + FileName + FileMissingTail);
@@ -198,8 +198,9 @@ void TVirelHWClass::BringUpChannel(std::uint8_t ch) {
 
 bool TVirelHWClass::InitializeHW_M() {
     if (Offline()) {
-        if (DeviceNum == 255)
-            TakeSavedGains(true);
+        if (DeviceReleased)
+            return false; // a fatal failure ended the board's use: no reader may start
+        TakeSavedGains(true);
         return true;
     }
     struct TBringUpFlag {

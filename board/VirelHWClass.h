@@ -197,8 +197,8 @@ class TVirelHWClass {
 
     // Loads an FPGA image ("DEM", "DEC", "RS"). Missing file or driver failure: reported, DMA
     // stopped and the device released, then the process ends with exit code 1 (during the
-    // bring-up at once; later a missing file asks the application to end). Returns false then.
-    // Blocks for the load.
+    // bring-up at once; later a missing file asks the application to end). Returns false then,
+    // and on a device already released that way. True without a board. Blocks for the load.
     bool FPGALoading(const std::string& FPGAName, const std::string& FileName);
     // Loads the RAM image. A missing file is only reported (true); a driver failure is fatal as
     // in FPGALoading (false).
@@ -207,8 +207,8 @@ class TVirelHWClass {
     void SetCarrierFreq(double Freq);
     // The board's bring-up. Returns false when it met a fatal failure (firmware); the exit has
     // then been requested and DMA is stopped and the device released: the caller must not start
-    // the readers. Also true without a board, where it only takes the saved manual gains into
-    // the live fields.
+    // the readers; also false on a device already released that way. True without a board,
+    // where it only takes the saved manual gains into the live fields.
     bool InitializeHW_M();
     // Board serial and module version texts; empty after a failure.
     std::string GetHardwareSN();

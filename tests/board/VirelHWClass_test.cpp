@@ -169,10 +169,14 @@ TEST_P(FatalBringUp, StopsDmaReleasesTheDeviceAndExitsWithCodeOne) {
         readersMayStart = b.InitializeHW_M();
         EXPECT_EQ(CallNames(), c.Calls);
         SimBoardControl::ClearLogs();
-        // Nothing reaches the released device afterwards, the destructor included.
+        // Nothing reaches the released device afterwards, the destructor included, and no
+        // load or bring-up claims success on it.
         b.SetClockFreq_M(0);
         b.StartMaster();
         EXPECT_EQ(b.ReadPort(6), 0u);
+        EXPECT_FALSE(b.FPGALoading("DEC", Root + DemImagePath));
+        EXPECT_FALSE(b.RAMLoading(Root + RamImagePath));
+        EXPECT_FALSE(b.InitializeHW_M());
     }
     EXPECT_TRUE(CallNames().empty());
     EXPECT_FALSE(readersMayStart);
