@@ -322,6 +322,22 @@ TEST_F(BlockTable, GenerationThreeSizesPerChannel) {
     EXPECT_TRUE(Messages.texts().empty());
 }
 
+TEST_F(BlockTable, SetBuffersSizeLeavesDmaStoppedUntilStartMaster) {
+    SimBoardControl::SetManualStepping(true);
+    TVirelHWClass b(0);
+    DefaultSettings(b);
+    ASSERT_TRUE(b.InitializeHW_M());
+    b.RecFormat[0] = 3;
+    b.DMDChannel[0].Enable = 1; // channel 1's output stream runs while DMA does
+    b.SetDMDChannel(0);
+    EXPECT_EQ(SimBoardControl::StepAll(0), 1u);
+    b.SetBuffersSize();
+    EXPECT_EQ(SimBoardControl::StepAll(0), 0u);
+    b.StartMaster();
+    EXPECT_EQ(SimBoardControl::StepAll(0), 1u);
+    EXPECT_TRUE(Messages.texts().empty());
+}
+
 class OtherGeneration : public BoardRig {
   protected:
     SimConfig Config() override {
@@ -534,7 +550,8 @@ TEST_F(NoBoard, OnlyTheIdentityQueryAndTheReleaseReachTheDriver) {
     }
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"GetModuleSerialNumber", "GetModuleVersion",
                                                      "GetLConvertorType", "ReleaseDeviceInstance"}));
-    EXPECT_EQ(SimBoardControl::Calls().back().device, 255);
+    for (const auto& call : SimBoardControl::Calls())
+        EXPECT_EQ(call.device, 255) << call.name;
     EXPECT_TRUE(Messages.texts().empty());
     EXPECT_FALSE(Exits.exitCode());
     EXPECT_FALSE(Exits.quitCode());
