@@ -320,4 +320,134 @@ TEST(SyndromeDetectors, NoiseAtTheEdgeOfDetection) {
     }
 }
 
+// The length of the prefix that a detector looks at, with its threshold. The
+// streams hold random bits, then a stretch of 40 symbols with information 0 and
+// second output (or parity) 1, which fails every check, then from symbol P a
+// codeword started from the zero state. By linearity a check from P on sees only
+// the stretch's ones still in its register: the last check to fail is at P + 5
+// (K=7: second-output taps at delays 0, 1, 2, 3, 6), at P + 6 (K=8: delays 0, 2,
+// 5, 6, 7) or at P - 1 (systematic: the parity bit itself), so with the window
+// of 16 or 36 positions a detector that looks at n positions counts n - P - d,
+// d = 21, 22 or 35. Every other trial sees no codeword; the rotated ones meet
+// the stretch with the outputs exchanged or inverted and count no more.
+TEST(SyndromeDetectors, PrefixLengthAndThresholdAtItsEnd) {
+    const struct {
+        TNamed D;
+        const char* Code;
+        int32_t Type;
+        std::size_t Positions;
+        std::size_t D0;
+        std::size_t Threshold;
+    } rows[] = {
+        {{"Nsc12", DetectNsc12}, "Nsc12", 0, 16384, 21, 80},
+        {{"Nsc12 OQPSK", DetectNsc12}, "Nsc12", 1, 16384, 21, 80},
+        {{"Ssc12", DetectSsc12}, "Ssc12", 0, 16384, 35, 10},
+        {{"Nsc12K8", DetectNsc12K8}, "Nsc12K8", 0, 16384, 22, 80},
+        {{"Nsc12Bpsk", DetectNsc12Bpsk}, "Nsc12", 2, 8160, 21, 20},
+        {{"Ssc12Bpsk", DetectSsc12Bpsk}, "Ssc12", 2, 8160, 35, 15},
+        {{"Nsc12K8Bpsk", DetectNsc12K8Bpsk}, "Nsc12K8", 2, 16384, 22, 80},
+    };
+    constexpr std::size_t kStretch = 40;
+    for (const auto& row : rows) {
+        const bool bpsk = row.Type == 2;
+        for (const std::size_t count : {row.Threshold + 1, row.Threshold}) {
+            const std::size_t P = row.Positions - row.D0 - count;
+            const TBitPair code = CodeArms(row.Code, 31);
+            TBitPair arms{fixture::RandomBits(kN, 32), fixture::RandomBits(kN, 33)};
+            for (std::size_t t = P - kStretch; t < P; ++t) {
+                arms.First[t] = 0;
+                arms.Second[t] = 1;
+            }
+            for (std::size_t t = P; t < kN; ++t) {
+                arms.First[t] = code.First[t - P];
+                arms.Second[t] = code.Second[t - P];
+            }
+            const TBits A = bpsk ? Cut(fixture::Serialise(arms, false), kNB) : arms.First;
+            const TBits& B = arms.Second;
+            EXPECT_EQ(row.D.Detect(A.data(), B.data(), row.Type, bpsk ? kNB : kN),
+                      count > row.Threshold ? 1 : 0)
+                << row.D.Name << " count " << count;
+        }
+    }
+}
+
+// Exact thresholds of the punctured detectors. Outside stretches of c clean
+// groups the parity bit of every other group is flipped, and always that of the
+// groups next to a stretch. A flipped parity bit fails its own check alone, so
+// between two flipped groups the window (63 or 89 positions) counts 3(c + 1) - 63
+// or 7(c + 1) - 89 positions, and after the last flipped group g the tail counts
+// 16384 - (3g + 2) - 63. So in the rate-3/4 layout a count is a multiple of 3 or
+// 2 more than one: 40 cannot occur, and 39 and 41 pin the threshold. The
+// rate-7/8 count of 400 takes four stretches. The alternate flips keep every
+// other trial from a run as well: in the rate-3/4 layout (!A, B) fails exactly
+// the checks that (A, B) passes.
+TEST(SyndromeDetectors, PuncturedCountAtTheThreshold) {
+    struct TStretch {
+        std::size_t First, Groups;
+    };
+    const struct {
+        TNamed D;
+        const char* Code;
+        std::size_t Count;
+        std::vector<TStretch> Clean;
+    } rows[] = {
+        {{"Ssc34", DetectSsc34}, "Ssc34", 39, {{100, 33}}},
+        {{"Ssc34", DetectSsc34}, "Ssc34", 41, {{5427, 100}}},
+        {{"Ssc34A", DetectSsc34A}, "Ssc34A", 39, {{100, 33}}},
+        {{"Ssc34A", DetectSsc34A}, "Ssc34A", 41, {{5427, 100}}},
+        {{"Ssc78", DetectSsc78}, "Ssc78", 400, {{100, 26}, {127, 26}, {154, 26}, {181, 26}}},
+        {{"Ssc78", DetectSsc78}, "Ssc78", 401, {{100, 69}}},
+        {{"Ssc78A", DetectSsc78A}, "Ssc78A", 400, {{100, 26}, {127, 26}, {154, 26}, {181, 26}}},
+        {{"Ssc78A", DetectSsc78A}, "Ssc78A", 401, {{100, 69}}},
+    };
+    for (const auto& row : rows) {
+        const std::string code = row.Code;
+        const bool rate78 = code == "Ssc78" || code == "Ssc78A";
+        const bool parityOnB = code == "Ssc34A" || code == "Ssc78A";
+        const std::size_t symbolsPerGroup = rate78 ? 4 : 2;
+        const std::size_t threshold = rate78 ? 400 : 40;
+        TBitPair arms = CodeArms(row.Code, 34);
+        TBits& parityArm = parityOnB ? arms.Second : arms.First;
+        for (std::size_t g = 0; g < kN / symbolsPerGroup; ++g) {
+            bool clean = false;
+            bool next = false;
+            for (const TStretch& s : row.Clean) {
+                clean = clean || (g >= s.First && g < s.First + s.Groups);
+                next = next || g + 1 == s.First || g == s.First + s.Groups;
+            }
+            if (!clean && (next || g % 2 == 0))
+                parityArm[g * symbolsPerGroup + symbolsPerGroup - 1] ^= 1;
+        }
+        const TBits A = Cut(arms.First), B = Cut(arms.Second);
+        for (const int32_t type : {0, 1})
+            EXPECT_EQ(row.D.Detect(A.data(), B.data(), type, kN), row.Count > threshold ? 1 : 0)
+                << row.D.Name << " count " << row.Count << " type " << type;
+    }
+}
+
+// Under OQPSK a trial with a delayed stream fills positions 1.. only, and
+// position 0 keeps what the trial before left there. A = 0 and B = 1 up to
+// symbol K - 1, A[K] = B[K] = 1, then random: H2 (!B', A) sees zeros up to K - 1
+// and fails at K, with H1's (A[0], B[0]) = (0, 1) at position 0; stepped from
+// the start values 0x55, its last failing check is then at 6 (at 4 with zeros
+// there), so it counts K - 22. H4 (!A, B) sees ones up to K - 1 (last start-up
+// failure at 3, counting K - 19) and fails at K. So K = 102 leaves H2 at 80 and
+// H4 finds (1, 1) with 83: result 3; K = 103 gives H2 81: result 1.
+TEST(SyndromeDetectors, DelayedTrialKeepsPositionZeroOfTheTrialBefore) {
+    const struct {
+        std::size_t K;
+        int32_t Result;
+    } rows[] = {{102, 3}, {103, 1}};
+    for (const auto& row : rows) {
+        TBits A = fixture::RandomBits(kN, 35), B = fixture::RandomBits(kN, 36);
+        for (std::size_t t = 0; t < row.K; ++t) {
+            A[t] = 0;
+            B[t] = 1;
+        }
+        A[row.K] = 1;
+        B[row.K] = 1;
+        EXPECT_EQ(DetectNsc12(A.data(), B.data(), 1, kN), row.Result) << "K " << row.K;
+    }
+}
+
 } // namespace
