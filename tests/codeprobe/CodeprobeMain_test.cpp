@@ -1,4 +1,4 @@
-// The run in-process: memory failure and the detectors' view of the input.
+// The run in-process: memory failure, the needed length and the detectors' view of the input.
 #include "CodeprobeMain.h"
 #include "FixtureGen.h"
 
@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,115 @@ TEST_F(RunTest, TypeTextIsShownAsTyped) {
     ::testing::internal::CaptureStdout();
     CodeprobeMain(5, argv, hooks);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nнет памяти  04x\n");
+}
+
+// Stand-in detectors that find nothing and note what they were given.
+struct TSeen {
+    std::size_t N;
+    uint8_t LastA, LastB;
+};
+std::vector<TSeen> gSeen;
+
+void See(const uint8_t* A, const uint8_t* B, std::size_t N) {
+    gSeen.push_back({N, N > 0 ? A[N - 1] : uint8_t{0xEE}, N > 0 && B != nullptr ? B[N - 1] : uint8_t{0xEE}});
+}
+int32_t SeeTyped(const uint8_t* A, const uint8_t* B, int32_t, std::size_t N) {
+    See(A, B, N);
+    return 0;
+}
+int32_t SeePair(const uint8_t* A, const uint8_t* B, std::size_t N) {
+    See(A, B, N);
+    return 0;
+}
+int32_t SeeFrame(const uint8_t* A, const uint8_t* B, int32_t, int32_t*, std::size_t N) {
+    See(A, B, N);
+    return 0;
+}
+int32_t SeeFrameQpsk(const uint8_t* A, const uint8_t* B, int32_t, int32_t, int32_t*, std::size_t N) {
+    See(A, B, N);
+    return 0;
+}
+int32_t SeeFrameBpsk(const uint8_t* A, int32_t, int32_t*, std::size_t N) {
+    See(A, nullptr, N);
+    return 0;
+}
+
+const TDetectorSet kSeeing{
+    .Nsc12 = SeeTyped,
+    .Nsc34 = SeeTyped,
+    .Nsc78 = SeeTyped,
+    .Ssc12 = SeeTyped,
+    .Ssc34 = SeeTyped,
+    .Ssc78 = SeeTyped,
+    .Ssc34A = SeeTyped,
+    .Ssc78A = SeeTyped,
+    .Nsc12K8 = SeeTyped,
+    .Nsc56 = SeePair,
+    .Nsc23 = SeePair,
+    .Nsc34Dvb = SeePair,
+    .Nsc23Dvb = SeePair,
+    .Nsc56Dvb = SeePair,
+    .Nsc78Dvb = SeePair,
+    .Nsc12Bpsk = SeeTyped,
+    .Ssc12Bpsk = SeeTyped,
+    .Nsc12K8Bpsk = SeeTyped,
+    .Trellis23 = SeePair,
+    .BlockQpsk = SeeFrameQpsk,
+    .BlockBpsk = SeeFrameBpsk,
+    .Block8psk = SeeFrame,
+    .Ldpc8pskConventional = SeeFrame,
+    .Block16qamEn300744 = SeeFrame,
+    .Block16qamAha = SeeFrame,
+};
+
+// The needed length L by type and SIZE: L - 1 bytes are too few and no detector
+// runs; L + 2 bytes give every detector L / 2 symbols, the last of them made
+// from bytes L - 2 (B sample 0x7F) and L - 1 (A sample 0xC0).
+TEST_F(RunTest, NeededLengthByTypeAndSize) {
+    const struct {
+        int Type, Size;
+        std::size_t L;
+        uint8_t LastA, LastB; // decisions of 0xC0 and 0x7F
+    } rows[] = {
+        {0, 0, 262144, 0, 1},     {1, 0, 262144, 0, 1},   {2, 0, 524288, 0, 1},   {3, 0, 262144, 96, 63},
+        {4, 0, 262144, 3, 1},     {0, 1, 16384000, 0, 1}, {1, 1, 16384000, 0, 1}, {2, 1, 32768000, 0, 1},
+        {3, 1, 16384000, 96, 63}, {4, 1, 16384000, 3, 1},
+    };
+    const std::string tooShort =
+        "\r\n\xED\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xFB\xE9 \xEE\xE1\xFA\xE5\xEC\r\n";
+    const std::string notFound =
+        "\r\n\xCF\xD3 \xEA\xEE\xE4 \xED\xE5 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\r\n";
+    for (const auto& row : rows) {
+        std::vector<uint8_t> rec(row.L + 2, 0x80);
+        rec[row.L - 2] = 0x7F;
+        rec[row.L - 1] = 0xC0;
+        rec[row.L] = rec[row.L + 1] = 0x00;
+        const std::string type = std::to_string(row.Type), size = std::to_string(row.Size);
+        const char* argv[] = {"codeprobe", in_.c_str(), type.c_str(), out_.c_str(), size.c_str()};
+        TCodeprobeHooks hooks;
+        hooks.Detectors = &kSeeing;
+
+        fixture::WriteFile(in_, std::span(rec).first(row.L - 1));
+        gSeen.clear();
+        EXPECT_EQ(CodeprobeMain(5, argv, hooks), 0);
+        const std::vector<uint8_t> shortReport = fixture::ReadFile(out_);
+        EXPECT_EQ(std::string(shortReport.begin(), shortReport.end()), tooShort) << type << " " << size;
+        EXPECT_TRUE(gSeen.empty());
+
+        fixture::WriteFile(in_, rec);
+        gSeen.clear();
+        EXPECT_EQ(CodeprobeMain(5, argv, hooks), 0);
+        const std::vector<uint8_t> report = fixture::ReadFile(out_);
+        EXPECT_EQ(std::string(report.begin(), report.end()), notFound) << type << " " << size;
+        ASSERT_FALSE(gSeen.empty());
+        for (const TSeen& seen : gSeen) {
+            EXPECT_EQ(seen.N, row.L / 2) << type << " " << size;
+            EXPECT_EQ(seen.LastA, row.LastA) << type << " " << size;
+            if (seen.LastB != 0xEE) { // the BPSK frame detector gets A alone
+                EXPECT_EQ(seen.LastB, row.LastB) << type << " " << size;
+            }
+        }
+    }
 }
 
 } // namespace

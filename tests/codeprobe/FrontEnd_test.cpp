@@ -1,7 +1,8 @@
-// Hard decisions, argument conversion, the Windows-1251 encoder and the report file.
+// Hard decisions, argument conversion, console messages, the Windows-1251 encoder and the report file.
 #include "Cp1251.h"
 #include "DecimalArgument.h"
 #include "HardDecisions.h"
+#include "PrintConsole.h"
 #include "ReportFile.h"
 
 #include "FixtureGen.h"
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace {
+
+std::string Repeat(const std::string& s, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
 
 TEST(HardDecisions, EveryTypeOnBoundarySamples) {
     // sample byte -> decision under QPSK/OQPSK/BPSK, 8PSK, 16QAM
@@ -75,6 +83,25 @@ TEST(DecimalArgument, PlainDecimalConversion) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(ParseDecimalArgument(row.Text), row.Value) << '"' << row.Text << '"';
+}
+
+// A console message is cut to 1023 bytes, and never inside a character.
+TEST(PrintConsole, LongMessageIsCutToWholeCharacters) {
+    const struct {
+        std::string Text;
+        std::string Printed;
+    } rows[] = {
+        {std::string(2000, 'a'), std::string(1023, 'a')},
+        {"a" + Repeat("я", 600), "a" + Repeat("я", 511)},   // 1 + 2 * 511 = 1023 bytes
+        {"ab" + Repeat("я", 600), "ab" + Repeat("я", 510)}, // the 511th would end at byte 1024
+        {"ab" + Repeat("€", 400), "ab" + Repeat("€", 340)}, // three bytes each
+        {"\nне открыт x\n", "\nне открыт x\n"},
+    };
+    for (const auto& row : rows) {
+        ::testing::internal::CaptureStdout();
+        PrintConsole("%s", row.Text.c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), row.Printed) << row.Text.size();
+    }
 }
 
 // The reference: glibc's own CP1251 converter, one byte at a time.

@@ -102,6 +102,31 @@ TEST_P(ProgramTest, SizeOutOfRangeLeavesAnEmptyReport) {
     }
 }
 
+// The checks run in their order: the input before the type, the type before
+// the report file, the report file before SIZE, SIZE before the input's length.
+TEST_P(ProgramTest, ChecksRunInTheirOrder) {
+    WriteInput(10);
+    const std::string missing = (dir_ / "missing.pcm").string();
+    const std::string badOut = (dir_ / "no_folder" / "Out.txt").string();
+    const struct {
+        std::string In, Type, Out, Size, Stdout;
+        bool ReportCreated;
+    } rows[] = {
+        {missing, "7", out_, "2", "\nне открыт " + missing + "\n", false},
+        {in_, "7", out_, "2", "\nнеправильный тип 7\n", false},
+        {in_, "0", badOut, "2", "\nне открыт " + badOut + "\n", false},
+        {in_, "0", out_, "2", "\nнеправильный объем 2\n", true},
+    };
+    for (const auto& row : rows) {
+        fs::remove(out_);
+        EXPECT_EQ(Run({row.In, row.Type, row.Out, row.Size}).Stdout, row.Stdout);
+        EXPECT_EQ(fs::exists(out_), row.ReportCreated) << row.Stdout;
+        if (row.ReportCreated) {
+            EXPECT_EQ(Report(), "");
+        }
+    }
+}
+
 TEST_P(ProgramTest, WordsAreTakenAsZero) {
     // Zero samples decide 1 on both streams: all-ones streams are a codeword of
     // the K=7 code, found on the first trial. "QPSK" reads as type 0, "big" as SIZE 0.
