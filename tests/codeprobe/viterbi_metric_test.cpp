@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -66,6 +70,52 @@ TEST(ViterbiMinMetric, OutputsInTheOtherRolesDoNotFit) {
     TFullRate s(14);
     std::swap(s.X, s.Y);
     EXPECT_GT(s.Metric(), 500);
+}
+
+// Textbook forward recursion on 32-bit metrics: the state is the last six input bits, the latest in bit
+// 0; each of the 64 states extends by input 0 and 1 and the new state keeps the cheaper of its two entries.
+int32_t ReferenceMinMetric(const TFullRate& s) {
+    std::array<int32_t, 64> m{}, next{};
+    for (std::size_t i = 0; i < ViterbiSteps; ++i) {
+        next.fill(INT32_MAX);
+        for (unsigned st = 0; st < 64; ++st)
+            for (unsigned u = 0; u < 2; ++u) {
+                const auto d = [&](unsigned delay) { return delay == 0 ? u : st >> (delay - 1) & 1; };
+                const unsigned o133 = d(0) ^ d(2) ^ d(3) ^ d(5) ^ d(6);
+                const unsigned o171 = d(0) ^ d(1) ^ d(2) ^ d(3) ^ d(6);
+                const int32_t cost =
+                    m[st] + static_cast<int32_t>((s.MX[i] & (s.X[i] ^ o133)) + (s.MY[i] & (s.Y[i] ^ o171)));
+                int32_t& to = next[(st << 1 | u) & 63];
+                to = std::min(to, cost);
+            }
+        m = next;
+    }
+    return *std::min_element(m.begin(), m.end());
+}
+
+TEST(ViterbiMinMetric, EqualsTheTextbookRecursion) {
+    // From a noisy codeword to plain noise, with bits punctured at random: the least metric on 16-bit sums
+    // with the step tables is the plain recursion's, also where it reaches thousands.
+    struct Case {
+        uint32_t Seed;
+        int ErrorsIn1000, AbsentIn1000;
+    } cases[] = {{21, 0, 0},   {22, 20, 0},    {23, 50, 250},  {24, 150, 400},
+                 {25, 500, 0}, {26, 500, 300}, {27, 500, 1000}};
+    for (const Case& c : cases) {
+        TFullRate s(c.Seed);
+        std::mt19937 rng(c.Seed);
+        for (std::size_t i = 0; i < ViterbiSteps; ++i) {
+            s.X[i] ^= static_cast<uint8_t>(static_cast<int>(rng() % 1000) < c.ErrorsIn1000);
+            s.Y[i] ^= static_cast<uint8_t>(static_cast<int>(rng() % 1000) < c.ErrorsIn1000);
+            s.MX[i] = static_cast<uint8_t>(static_cast<int>(rng() % 1000) >= c.AbsentIn1000);
+            s.MY[i] = static_cast<uint8_t>(static_cast<int>(rng() % 1000) >= c.AbsentIn1000);
+        }
+        const int32_t expected = ReferenceMinMetric(s);
+        EXPECT_EQ(s.Metric(), expected) << "seed " << c.Seed;
+        if (c.ErrorsIn1000 == 500 && c.AbsentIn1000 == 0) {
+            EXPECT_GT(expected, 2000); // plain noise: far above every threshold
+        }
+    }
 }
 
 TEST(ViterbiMinMetric, WorkStreamsHoldEachLabelsBranchMetric) {
