@@ -175,6 +175,37 @@ TEST_P(PuncturedDetector, ResultOfTheFirstArrangementThatReadsTheCode) {
     }
 }
 
+TEST(PuncturedDetectors, LastTrialReadsExactlyToTheEndOfTheStreams) {
+    // The code on the last phase (one symbol later with a delayed stream): found when the streams end with
+    // the pass's last group, not read at all when they end one symbol sooner. The streams are cut to their
+    // length, so a read past the end is a fault (AddressSanitizer).
+    struct TEdge {
+        TCase Code;
+        int StepsPerGroup, SymbolsPerGroup;
+    } edges[] = {
+        {{Nsc34, 1, "!A", "B'", 1, 1}, 3, 2},   {{Nsc78, 1, "!A", "B'", 3, 1}, 7, 4},
+        {{Nsc56, 0, "!A", "B", 2, 3}, 5, 3},    {{Nsc23, 0, "!A", "B", 2, 3}, 4, 3},
+        {{Nsc34Dvb, 0, "!A", "B", 1, 1}, 3, 2}, {{Nsc23Dvb, 0, "!A", "B", 2, 1}, 4, 3},
+        {{Nsc56Dvb, 0, "!A", "B", 2, 3}, 5, 3}, {{Nsc78Dvb, 0, "!A", "B", 3, 1}, 7, 4},
+    };
+    for (const TEdge& e : edges) {
+        const TCase& c = e.Code;
+        const TStreams s(c);
+        // Whole groups until 8192 trellis steps are filled, from the first symbol on.
+        const std::size_t groups = (8192 + static_cast<std::size_t>(e.StepsPerGroup) - 1) /
+                                   static_cast<std::size_t>(e.StepsPerGroup);
+        const std::size_t first =
+            static_cast<std::size_t>(c.Phase) + (std::string(c.Q).ends_with('\'') ? 1 : 0);
+        const std::size_t end = first + groups * static_cast<std::size_t>(e.SymbolsPerGroup);
+        for (const std::size_t n : {end, end - 1}) {
+            const std::vector<uint8_t> A(s.A.begin(), s.A.begin() + static_cast<std::ptrdiff_t>(n));
+            const std::vector<uint8_t> B(s.B.begin(), s.B.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_EQ(Detect(c.Detector, A.data(), B.data(), c.Type, n), n == end ? c.Expected : 0)
+                << kCodeOf[c.Detector].Name << " on " << n << " symbols";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Trials, PuncturedDetector,
                          ::testing::Values(Nsc34, Nsc78, Nsc56, Nsc23, Nsc34Dvb, Nsc23Dvb, Nsc56Dvb,
                                            Nsc78Dvb),
