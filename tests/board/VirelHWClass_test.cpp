@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -139,6 +140,61 @@ TEST_F(BringUp, NoHookAndAnExceptionInTheHookAreSafe) {
     EXPECT_TRUE(b.InitializeHW_M()); // the bring-up goes on
     EXPECT_EQ(Messages.texts(), std::vector<std::string>{"Внутрення ошибка!"});
     EXPECT_EQ(Exits.quitCode(), 1);
+}
+
+// Values no window would set, as an edited "Config.ini" may hold them: the bring-up programs
+// every channel without reading past a table, and the words are the documented fallbacks.
+TEST_F(BringUp, ValuesFromAnEditedConfigNeverLeaveTheTables) {
+    TVirelHWClass b(0);
+    DefaultSettings(b);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    b.MCModKind[0] = 200;
+    b.MCFapch[0] = b.MCClockFreqMon[0] = b.MCCarrMon[0] = b.MCAPCH[0] = 255;
+    b.MCFilter[0] = 200;
+    b.RecFormat[0] = 200;
+    b.DMDBufSize[0] = 255;
+    b.RegARU2Arr[0] = {200, 9, 9, 7.0};
+    b.MCClockFreq[0] = nan;
+    b.MCCarrFreq[0] = nan;
+    b.RegARU2Arr[1] = {4, 9, 9, nan};
+    b.MCClockFreq[1] = inf;
+    b.MCCarrFreq[1] = inf;
+    b.MCClockFreq[2] = -1000;
+    b.MCCarrFreq[2] = -70000;
+    SimBoardControl::ClearLogs();
+    ASSERT_TRUE(b.InitializeHW_M());
+    EXPECT_TRUE(Messages.texts().empty());
+    EXPECT_EQ(SimBoardControl::CallCount("MasterStart"), 1u);
+
+    // Mode word: no modulation code, PLL band and the three flags cut to their bits, no
+    // thresholds (an unknown modulation has none).
+    EXPECT_EQ(WritesTo(0x130), (std::vector<std::uint32_t>{0x1C3u, 0x1C3u}));
+    // No filter file for code 200; output: type and count as they were (count 0 - 1 in five
+    // bits), no block code for 255, which the block table then resets to 0.
+    EXPECT_TRUE(WritesTo(0x0D0).empty());
+    EXPECT_EQ(WritesTo(0x170), std::vector<std::uint32_t>{0x001F0000u});
+    EXPECT_EQ(b.DMDBufSize[0], 0);
+    // Unknown second-gain kind: the normal time constants and coefficient 1.
+    EXPECT_EQ(WritesTo(0x120).back(), 0x22000000u);
+    // A coefficient that is not a number gives threshold 0; time constants cut to three bits.
+    EXPECT_EQ(WritesTo(0x111).back(), 4032u << 16);
+    EXPECT_EQ(WritesTo(0x121).back(), 0x11000000u);
+    // Clocks below and above the table are held at its ends; carriers that are not numbers
+    // give 0, a negative one the low 32 bits of Round(2^32 * -70 / FsM).
+    const std::pair<std::uint32_t, std::vector<std::uint32_t>> clocks[] = {
+        {0, {3, 0xFE000000u, (12u << 16) + 4095}},
+        {1, {15, 0x83FFFFFFu, 0}},
+        {2, {3, 0xFE000000u, (12u << 16) + 4095}},
+    };
+    for (const auto& [ch, words] : clocks) {
+        EXPECT_EQ(WritesTo(0x0B0 + ch), std::vector<std::uint32_t>{words[0]}) << ch;
+        EXPECT_EQ(WritesTo(0x0C0 + ch), std::vector<std::uint32_t>{words[1]}) << ch;
+        EXPECT_EQ(WritesTo(0x0F0 + ch), std::vector<std::uint32_t>{words[2]}) << ch;
+    }
+    EXPECT_EQ(WritesTo(0x090), std::vector<std::uint32_t>{0u});
+    EXPECT_EQ(WritesTo(0x091), std::vector<std::uint32_t>{0u});
+    EXPECT_EQ(WritesTo(0x092), std::vector<std::uint32_t>{2684354563u});
 }
 
 struct FatalCase {
