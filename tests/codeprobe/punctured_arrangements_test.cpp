@@ -1,7 +1,8 @@
 // Which result each punctured detector gives for a clean code that sits on a given arrangement of the
 // streams and starts at a given phase: its trial order, its results, its phases and delayed streams.
-// Expected results come from a separate model of the detectors (textbook encoder, a Viterbi pass of its
-// own, the trial lists as written). Where an earlier trial takes the code first, the comment says why.
+// Expected results come from a separate model of the detectors, punctured_model.py (textbook encoder, a
+// Viterbi pass of its own, the trial lists as written). Where an earlier trial takes the code first, the
+// comment says why.
 #include "Detectors.h"
 #include "FixturePunct.h"
 
@@ -123,6 +124,8 @@ const TCase kCases[] = {
     {Nsc78, 1, "B", "A", 3, 1}, // (!B, !A), the complement
     {Nsc56, 0, "A", "B", 0, 3},
     {Nsc56, 0, "!B", "A", 1, 3},
+    // The exchanged streams come within 273 of a codeword on (!B, A) and (A, B), below 290: the first round
+    // takes them; the result is 3 either way.
     {Nsc56, 0, "B", "A", 2, 3},
     {Nsc56, 0, "!A", "B", 0, 3},
     {Nsc56, 1, "A", "B", 2, 3}, // the modulation is ignored
