@@ -3,7 +3,9 @@
 // follows the file, and the shared-memory export reaches another process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "RWThread_DMD.h"
 #include "ReaderRig.h"
@@ -169,6 +171,10 @@ class DmdSharedMemoryTest : public DmdReaderTest {
         return name.rfind("Exported", 0) == 0 ? 12 : name.rfind("StopDrops", 0) == 0 ? 13 : 14;
     }
     void SetUp() override {
+        // Segments of this process alone: other copies of these tests, other developers' runs
+        // and a running program export under the default names (a helper program inherits it).
+        // Set before any thread of the test starts.
+        setenv("VIRELM_POND_PREFIX", ("/virelm_rwdmd_" + std::to_string(getpid()) + "_ch").c_str(), 1);
         DmdReaderTest::SetUp();
         rig.Board.RecDest = 1;
     }
