@@ -43,13 +43,17 @@ void TRWThread_IQ::BlockLoop() {
             continue;
         try {
             HandOver();
+        } catch (...) {
+            // A window that failed on this block costs that window the block, never the recording.
+        }
+        try {
             if (!Go) {
                 StopRecord();
                 continue;
             }
             Record();
         } catch (...) {
-            // A window that failed on this block costs that block only.
+            // A recording that failed on this block (no memory for its ring) tries the next one.
         }
     }
     // The last size shown needs the main thread, which serves the readers while they end.

@@ -3,6 +3,8 @@
 // closed and the IQ stream switched off.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "RWThread_IQ.h"
 #include "ReaderRig.h"
 
@@ -132,6 +134,38 @@ TEST_F(IqReaderTest, CounterResetOfADmaRestartStartsAgainAtSlotZero) {
     const auto after = rig.Expected(IQ, 0, 1);
     expected.insert(expected.end(), after.begin(), after.end());
     EXPECT_EQ(ReadAll(path), expected);
+}
+
+// A display window whose call fails: the failure stays with the display; the recording keeps
+// every block.
+class ThrowingDisplays : public TSinkRecorder {
+  public:
+    void DrawBlockVectDiag(const void*, uint32_t) override { throw std::runtime_error("display failed"); }
+};
+
+TEST(IqReaderFailingDisplay, RecordingKeepsEveryBlock) {
+    TReaderRig rig{4096};
+    ThrowingDisplays sinks;
+    sinks.visible = dbVectDiag;
+    TReaderContext context = rig.Context();
+    context.Sinks = &sinks;
+    TRWThread_IQ reader(16, context);
+    reader.Start();
+    const std::string path = rig.Folder + "adc_CH1";
+    reader.FileName = path;
+    reader.Go = true;
+    for (uint32_t seq = 0; seq < 3; ++seq) {
+        rig.Produce(IQ, seq);
+        ASSERT_TRUE(rig.PumpUntil([&] {
+            const auto sizes = sinks.Calls("RecSizeIQ");
+            return !sizes.empty() && sizes.back().text == std::to_string(4 * (seq + 1)) + " кБ";
+        })) << seq;
+    }
+    reader.Go = false;
+    ASSERT_TRUE(rig.PumpUntil([&] { return OpenCount(path) == 0; }));
+    EXPECT_EQ(ReadAll(path), rig.Expected(IQ, 0, 3));
+    TReaderThread* all[] = {&reader};
+    TReaderThread::TerminateAndWait(all, rig.Invoker);
 }
 
 TEST(IqRecSizeText, KilobytesRoundHalfToEven) {
