@@ -122,7 +122,8 @@ bool TRWThread_IQ::CloseFile() {
     bool wasOpen = false;
     {
         std::lock_guard lock(streamLock_);
-        wasOpen = Stream.IsOpen();
+        // A recording whose file failed runs on without it: it ends here all the same.
+        wasOpen = Stream.IsOpen() || fileFailed_;
         // A fault met after the last block was queued shows only now.
         const TFileFault fault = Stream.Close();
         if (fault != TFileFault::None && !fileFailed_)

@@ -30,7 +30,7 @@ class TRWThread_IQ : public TReaderThread {
     std::atomic<bool> PanoramaGoP{false}; // hand blocks to the panorama's fine view
     TSharedText FileName;                 // path of the recording file
 
-    // Ends the recording: with a file open, closes it and switches the IQ stream off
+    // Ends the recording: with a file open (or failed), closes it and switches the IQ stream off
     // (IQChannel.Master 0, SetIQChannel for CurrentChannel, on the main thread). Any thread.
     void StopRecord();
 
@@ -50,7 +50,8 @@ class TRWThread_IQ : public TReaderThread {
     void Record();
     // ShowRecSizeIQ for a file of Bytes bytes, on the main thread.
     void ShowRecSizeIQ(std::uint64_t Bytes);
-    // Closes the file; true when one was open. Under streamLock_.
+    // Closes the file; true when a recording was running (its file open, or failed). Takes
+    // streamLock_.
     bool CloseFile();
 
     const void* lpData = nullptr;

@@ -136,6 +136,21 @@ TEST_F(IqReaderTest, CounterResetOfADmaRestartStartsAgainAtSlotZero) {
     EXPECT_EQ(ReadAll(path), expected);
 }
 
+TEST_F(IqReaderTest, StopAfterAFailedFileSwitchesTheIqStreamOffAsAnyStopDoes) {
+    reader->FileName = rig.Folder + "no-such-folder/adc_CH1";
+    rig.Board.IQChannel.Master = 1;
+    reader->Go = true;
+    // The writer finds the fault on its own; a later block hears of it.
+    for (uint32_t seq = 0; rig.Sinks.Calls("RecordError").empty(); ++seq) {
+        ASSERT_LT(seq, 1000u);
+        Step(seq, [] { return true; });
+    }
+    EXPECT_EQ(rig.Board.IQChannel.Master, 1); // the recording keeps running without a file
+    reader->Go = false; // "Стоп"
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Board.IQChannel.Master == 0; }));
+    EXPECT_EQ(rig.Sinks.Calls("RecordError").size(), 1u);
+}
+
 // A display window whose call fails: the failure stays with the display; the recording keeps
 // every block.
 class ThrowingDisplays : public TSinkRecorder {
