@@ -146,7 +146,7 @@ TEST_F(IqReaderTest, StopAfterAFailedFileSwitchesTheIqStreamOffAsAnyStopDoes) {
         Step(seq, [] { return true; });
     }
     EXPECT_EQ(rig.Board.IQChannel.Master, 1); // the recording keeps running without a file
-    reader->Go = false; // "Стоп"
+    reader->Go = false;                       // "Стоп"
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.Board.IQChannel.Master == 0; }));
     EXPECT_EQ(rig.Sinks.Calls("RecordError").size(), 1u);
 }
