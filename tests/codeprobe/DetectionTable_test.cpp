@@ -1,17 +1,15 @@
 // Recordings of every code the syndrome detectors know, through every carrier
-// rotation and I/Q exchange, end to end through the program: the exact report.
+// rotation, I/Q exchange and OQPSK offset arm, end to end through the program: the exact report.
 #include "FixtureGen.h"
-#include "ProgramRun.h"
+#include "FixtureReport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using fixture::TBitPair;
 
 enum class TCode { Nsc12, Ssc12, Ssc34, Ssc34A, Ssc78, Ssc78A, Nsc12K8 };
@@ -69,6 +67,10 @@ TBitPair Arms(TCode code, std::size_t symbols, uint32_t seed) {
 // order and 3 when they are exchanged. The K=8 and 7/8 codes also keep them
 // when one stream is inverted and may report 1 where the others report 3;
 // their texts for 1 and 3 agree. Under OQPSK results 1 and 3 read "инверсия".
+// An OQPSK modulator that delays its I arm leaves the receiver's B stream one
+// symbol ahead of its A stream, or the two aligned after a quarter turn: only
+// the trials H5 to H8 see the code, with results 5 and 7, whose texts read as
+// under QPSK.
 struct TTexts {
     const char* Qpsk;
     const char* QpskSwapped;
@@ -97,37 +99,6 @@ TTexts ExpectedTexts(TCode code) {
     return {};
 }
 
-// The report file's bytes for a UTF-8 text: Windows-1251, CR LF. Only the
-// Cyrillic letters of the report texts occur here (А..я map to C0..FF).
-std::string ReportBytes(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c == '\n') {
-            out += "\r\n";
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
-            out += static_cast<char>(0xC0 + (cp - 0x410));
-        }
-    }
-    return out;
-}
-
-std::string RunOnRecording(const std::vector<uint8_t>& rec, const std::string& type, const std::string& tag) {
-    const std::string in = ::testing::TempDir() + "codeprobe_table_" + tag + ".pcm";
-    const std::string out = ::testing::TempDir() + "codeprobe_table_" + tag + ".txt";
-    fixture::WriteFile(in, rec);
-    const TProgramResult r = RunProgram(CODEPROBE_PROGRAM, {in, type, out, "0"});
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Stdout, "");
-    const std::vector<uint8_t> report = fixture::ReadFile(out);
-    fs::remove(in);
-    fs::remove(out);
-    return std::string(report.begin(), report.end());
-}
-
 constexpr std::size_t kQpskSymbols = 131072;
 constexpr std::size_t kBpskSymbols = 262144;
 
@@ -137,6 +108,7 @@ struct TQpskRow {
     int Turns;
     bool Swap;
     std::size_t Skip; // symbols dropped before the recording starts
+    bool DelayI;      // OQPSK with the I arm delayed
 };
 
 std::vector<TQpskRow> QpskRows() {
@@ -148,7 +120,12 @@ std::vector<TQpskRow> QpskRows() {
         for (const bool offset : {false, true})
             for (int turns = 0; turns < 4; ++turns)
                 for (const bool swap : {false, true})
-                    rows.push_back({code, offset, turns, swap, k++ % 4}); // every layout phase occurs
+                    rows.push_back({code, offset, turns, swap, k++ % 4, false}); // every layout phase occurs
+    // The codes whose checks fail when one stream alone is inverted.
+    for (const TCode code : {TCode::Nsc12, TCode::Ssc12, TCode::Ssc34, TCode::Ssc34A})
+        for (int turns = 0; turns < 4; ++turns)
+            for (const bool swap : {false, true})
+                rows.push_back({code, true, turns, swap, k++ % 4, true});
     return rows;
 }
 
@@ -162,19 +139,22 @@ TEST_P(QpskTable, ReportOfTheProgram) {
     channel.SwapIQ = row.Swap;
     channel.NoiseSigma = 18; // about 2e-4 of the decisions are wrong
     channel.NoiseSeed = 7 + row.Turns;
+    channel.DelayI = row.DelayI;
     const std::vector<uint8_t> rec = fixture::ModulateQpsk(arms, row.Offset, channel, kQpskSymbols);
     const TTexts t = ExpectedTexts(row.Code);
+    const bool readsAsQpsk = !row.Offset || row.DelayI;
     const char* expected =
-        row.Offset ? (row.Swap ? t.OqpskSwapped : t.Oqpsk) : (row.Swap ? t.QpskSwapped : t.Qpsk);
-    const std::string tag = std::string(CodeName(row.Code)) + (row.Offset ? "_oqpsk_" : "_qpsk_") +
-                            std::to_string(row.Turns) + (row.Swap ? "_swap" : "");
-    EXPECT_EQ(RunOnRecording(rec, row.Offset ? "1" : "0", tag), ReportBytes(expected));
+        readsAsQpsk ? (row.Swap ? t.QpskSwapped : t.Qpsk) : (row.Swap ? t.OqpskSwapped : t.Oqpsk);
+    const std::string tag = std::string("table_") + CodeName(row.Code) + (row.Offset ? "_oqpsk_" : "_qpsk_") +
+                            std::to_string(row.Turns) + (row.Swap ? "_swap" : "") +
+                            (row.DelayI ? "_delayi" : "");
+    EXPECT_EQ(fixture::AnalyseWithProgram(rec, row.Offset ? 1 : 0, 0, tag), fixture::Cp1251Report(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, QpskTable, ::testing::ValuesIn(QpskRows()), [](const auto& info) {
     const TQpskRow& r = info.param;
-    return std::string(CodeName(r.Code)) + (r.Offset ? "_Oqpsk_" : "_Qpsk_") + std::to_string(90 * r.Turns) +
-           (r.Swap ? "_Swapped" : "");
+    return std::string(CodeName(r.Code)) + (r.Offset ? (r.DelayI ? "_OqpskDelayI_" : "_Oqpsk_") : "_Qpsk_") +
+           std::to_string(90 * r.Turns) + (r.Swap ? "_Swapped" : "");
 });
 
 struct TBpskRow {
@@ -208,8 +188,9 @@ TEST_P(BpskTable, ReportOfTheProgram) {
     const std::vector<uint8_t> rec = fixture::ModulateBpsk(
         std::vector<uint8_t>(serial.begin() + static_cast<std::ptrdiff_t>(row.Skip), serial.end()), channel,
         kBpskSymbols);
-    const std::string tag = std::string("bpsk_") + CodeName(row.Code) + std::to_string(&row - kBpskRows);
-    EXPECT_EQ(RunOnRecording(rec, "2", tag), ReportBytes(row.Expected));
+    const std::string tag =
+        std::string("table_bpsk_") + CodeName(row.Code) + std::to_string(&row - kBpskRows);
+    EXPECT_EQ(fixture::AnalyseWithProgram(rec, 2, 0, tag), fixture::Cp1251Report(row.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BpskTable, ::testing::ValuesIn(kBpskRows), [](const auto& info) {
@@ -229,8 +210,8 @@ TEST_P(RandomTable, NoCodeFound) {
     for (std::size_t i = 0; i < bytes; ++i)
         for (int b = 0; b < 8; ++b)
             rec[i] = static_cast<uint8_t>(rec[i] | (bits[8 * i + b] << b));
-    EXPECT_EQ(RunOnRecording(rec, std::to_string(type), "random" + std::to_string(type)),
-              ReportBytes("\nПУ код не определен\n"));
+    EXPECT_EQ(fixture::AnalyseWithProgram(rec, type, 0, "table_random" + std::to_string(type)),
+              fixture::Cp1251Report("\nПУ код не определен\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RandomTable, ::testing::Values(0, 1, 2, 3, 4));

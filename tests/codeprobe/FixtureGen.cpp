@@ -111,13 +111,12 @@ std::vector<uint8_t> ModulateQpsk(const TBitPair& arms, bool offset, const TChan
     if (arms.First.size() < symbols + 1 || arms.Second.size() < symbols + 1)
         throw std::invalid_argument("arms shorter than the recording");
     const double amp = channel.Amplitude;
-    // Transmitted arms at time tau in half symbols: I holds symbol k on [2k, 2k+2),
-    // Q on [2k+1, 2k+3) when offset, else on [2k, 2k+2).
-    auto txI = [&](std::size_t tau) { return Level(arms.First[tau / 2], amp); };
-    auto txQ = [&](std::size_t tau) {
-        const std::size_t k = offset ? (tau - 1) / 2 : tau / 2;
-        return Level(arms.Second[k], amp);
-    };
+    // Transmitted arms at time tau in half symbols: an arm holds symbol k on
+    // [2k, 2k+2), the late arm of OQPSK on [2k+1, 2k+3).
+    const bool lateI = offset && channel.DelayI;
+    const bool lateQ = offset && !channel.DelayI;
+    auto txI = [&](std::size_t tau) { return Level(arms.First[lateI ? (tau - 1) / 2 : tau / 2], amp); };
+    auto txQ = [&](std::size_t tau) { return Level(arms.Second[lateQ ? (tau - 1) / 2 : tau / 2], amp); };
     // Receiver arms after the rotation (I, Q) -> (-Q, I) per quarter turn and the swap.
     const int turns = ((channel.QuarterTurns % 4) + 4) % 4;
     auto rx = [&](std::size_t tau, bool wantI) {
@@ -143,7 +142,8 @@ std::vector<uint8_t> ModulateQpsk(const TBitPair& arms, bool offset, const TChan
         double a;
         double b;
         if (offset) {
-            const std::size_t tau = iFromI ? 2 * k + 1 : 2 * k + 2; // middle of the receiver's I symbol
+            const bool late = iFromI ? lateI : lateQ;
+            const std::size_t tau = late ? 2 * k + 2 : 2 * k + 1; // middle of the receiver's I symbol
             a = rx(tau, true);
             b = rx(tau + 1, false);
         } else {

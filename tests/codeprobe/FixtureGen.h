@@ -51,21 +51,22 @@ enum class TPuncture { Ssc34, Ssc34A, Ssc78, Ssc78A };
 // (memory 62 for 3/4, 88 for 7/8), whole groups only.
 TBitPair PuncturedSystematic(std::span<const uint8_t> u, TPuncture layout);
 
-// The channel between the modulator and the recording.
+// The channel between the modulator and the recording, and the OQPSK modulator's offset arm.
 struct TChannel {
     int QuarterTurns = 0;   // carrier phase rotation, counter-clockwise, in steps of 90 degrees
     bool SwapIQ = false;    // the receiver's I and Q arms exchanged (after the rotation)
     double Amplitude = 64;  // sample value of a noiseless bit
     double NoiseSigma = 0;  // standard deviation of the Gaussian noise added to every sample
     uint32_t NoiseSeed = 1; // seed of that noise
+    bool DelayI = false;    // OQPSK: the modulator delays its I arm by half a symbol, not its Q arm
 };
 
 // QPSK: symbol k puts arm bit A[k] on I and B[k] on Q, each as +Amplitude for 1
 // and -Amplitude for 0; the recording holds I as the A sample and Q as the B
-// sample. OQPSK: the Q arm runs half a symbol behind the I arm; the receiver
-// samples its I arm in the middle of a symbol and its Q arm half a symbol
-// later, whichever transmitted arm each receives. symbols records are written;
-// the arms must hold symbols + 1 bits.
+// sample. OQPSK: the Q arm runs half a symbol behind the I arm (the I arm
+// behind the Q arm with DelayI); the receiver samples its I arm in the middle
+// of a symbol and its Q arm half a symbol later, whichever transmitted arm each
+// receives. symbols records are written; the arms must hold symbols + 1 bits.
 std::vector<uint8_t> ModulateQpsk(const TBitPair& arms, bool offset, const TChannel& channel,
                                   std::size_t symbols);
 
