@@ -196,10 +196,24 @@ TEST_F(ChainTest, QpskTypeReachesTheTypedDetectors) {
     EXPECT_EQ(gCalls.back(), BlockQpsk);
 }
 
+// With nothing found every detector of the type runs, once and in its order.
 TEST_F(ChainTest, NothingFound) {
-    for (const int32_t type : {0, 1, 2, 3, 4}) {
+    const std::vector<TId> qpsk = {Nsc12,    Nsc34, Nsc56, Nsc78, Nsc23,  Nsc34Dvb, Nsc23Dvb, Nsc56Dvb,
+                                   Nsc78Dvb, Ssc12, Ssc34, Ssc78, Ssc34A, Ssc78A,   Nsc12K8,  BlockQpsk};
+    const struct {
+        int32_t Type;
+        std::vector<TId> Calls;
+    } rows[] = {
+        {0, qpsk},
+        {1, qpsk},
+        {2, {Nsc12Bpsk, Ssc12Bpsk, Nsc12K8Bpsk, BlockBpsk}},
+        {3, {Trellis23, Block8psk, Ldpc8pskConventional}},
+        {4, {Block16qamEn300744, Block16qamAha}},
+    };
+    for (const auto& row : rows) {
         SetUp();
-        EXPECT_EQ(Run(type), kNone) << type;
+        EXPECT_EQ(Run(row.Type), kNone) << row.Type;
+        EXPECT_EQ(gCalls, row.Calls) << row.Type;
     }
 }
 
