@@ -10,7 +10,8 @@
 namespace {
 
 constexpr std::size_t kPositions = 16384;
-// Symbols of A and B that the widest layout may read (rate 7/8, phase 3, delayed).
+// Symbols of A and B that a call needs (a record always holds more). The layouts
+// read fewer: at most 10926 (rate 3/4, phase 1, a delayed stream).
 constexpr std::size_t kSymbols = 16384;
 
 // One bit of a layout group: symbol j + Offset of stream P or Q.
