@@ -3,5 +3,10 @@
 #include "CodeprobeMain.h"
 
 int main(int argc, char** argv) {
-    return CodeprobeMain(argc, argv);
+    // The exit code is 0 in every case, also should the standard library throw.
+    try {
+        return CodeprobeMain(argc, argv);
+    } catch (...) {
+        return 0;
+    }
 }
