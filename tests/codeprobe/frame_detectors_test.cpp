@@ -153,9 +153,11 @@ TEST(FrameDetectors, MultiplierAndPeriodCodesNeedTheLongRecord) {
 
 TEST(FrameDetectors, ShortOrEmptyStreamsAreNotReadPastTheirEnd) {
     // Streams of N symbols on the heap, exactly: any read past them trips the address sanitizer.
-    // A whole short record at SIZE 0 covers the last pair of the delayed OQPSK arrangements.
-    const std::pair<std::size_t, int32_t> runs[] = {{0, 0}, {1, 0}, {2, 0}, {1000, 0}, {kShort, 0},
-                                                    {0, 1}, {1, 1}, {2, 1}, {1000, 1}};
+    // A whole short record at SIZE 0 covers the last pair of the delayed OQPSK arrangements; 63040 and
+    // 63041 symbols end exactly where the short searches stop reading (126080 bits).
+    const std::pair<std::size_t, int32_t> runs[] = {{0, 0},     {1, 0},     {2, 0},      {1000, 0},
+                                                    {63040, 0}, {63041, 0}, {kShort, 0}, {0, 1},
+                                                    {1, 1},     {2, 1},     {1000, 1}};
     for (const auto& [N, SIZE] : runs) {
         const TBits a = RandomBits(N + 1, 15), b = RandomBits(N + 1, 16);
         std::unique_ptr<uint8_t[]> A(new uint8_t[N ? N : 1]), B(new uint8_t[N ? N : 1]);
