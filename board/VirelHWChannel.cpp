@@ -3,21 +3,14 @@
 #include <array>
 
 #include "DemodMath.h"
+#include "DemodRegisters.h"
 #include "FilterFile.h"
 #include "VirelHWClass.h"
 #include "VirelHWLock.h"
 
-namespace {
+using namespace demodreg;
 
-// Registers (word index) of the demodulator block; per-channel registers at base + channel.
-constexpr std::uint32_t RegCarrier = 0x090;
-constexpr std::uint32_t RegClockMeas = 0x0A0;
-constexpr std::uint32_t RegDiap = 0x0B0;
-constexpr std::uint32_t RegClock = 0x0C0;
-constexpr std::uint32_t RegFilter = 0x0D0;
-constexpr std::uint32_t RegDecim = 0x0F0;
-constexpr std::uint32_t RegStatus = 0x100;
-constexpr std::uint32_t RegMode = 0x130; // write: mode word; read: carrier measurement
+namespace {
 
 const std::array<const char*, 10> FilterFiles = {"ibsd_4.dat",  "n20d_4.dat", "n25d_4.dat", "n30d_4.dat",
                                                  "n40d_4.dat",  "n50d_4.dat", "n60d_4.dat", "nf40d_4.dat",

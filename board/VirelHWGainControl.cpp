@@ -3,18 +3,11 @@
 #include <cmath>
 
 #include "DemodMath.h"
+#include "DemodRegisters.h"
 #include "VirelHWClass.h"
 #include "VirelHWLock.h"
 
-namespace {
-
-constexpr std::uint32_t RegARU1 = 0x080;
-constexpr std::uint32_t RegARU2Threshold = 0x110;
-constexpr std::uint32_t RegARU2Gain = 0x120;
-constexpr std::uint32_t RegGainLevel = 0x0E0;
-constexpr std::uint32_t RegStatus = 0x100;
-
-} // namespace
+using namespace demodreg;
 
 void TVirelHWClass::SetARU1_M() {
     TLock lock(*this);

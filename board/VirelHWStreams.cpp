@@ -3,14 +3,13 @@
 #include <iterator>
 #include <vector>
 
+#include "DemodRegisters.h"
 #include "VirelHWClass.h"
 #include "VirelHWLock.h"
 
-namespace {
+using namespace demodreg;
 
-constexpr std::uint32_t RegPack = 0x081;
-constexpr std::uint32_t RegIQ = 0x160;
-constexpr std::uint32_t RegOutput = 0x170;
+namespace {
 
 // Block code of the IQ stream's control word from IQBufSize (generation 3 only).
 std::uint32_t IQBlockCode(std::uint8_t Code) {
