@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "DEC.h"
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmDEC : public TForm {
   public:

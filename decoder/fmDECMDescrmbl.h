@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "MDECDscrmbl.h"
 
 class TfmDECMDescrmbl : public TForm {

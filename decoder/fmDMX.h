@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DMX.h"
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmDMX : public TForm {
   public:

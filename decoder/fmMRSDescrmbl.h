@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "MRSDscrmbl.h"
 
 class TfmMRSDescrmbl : public TForm {

@@ -1,7 +1,7 @@
 // Reed-Solomon decoder window.
 #pragma once
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "RS.h"
 
 class TfmRS : public TForm {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmHistogramm : public TForm {
   public:

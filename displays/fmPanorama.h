@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "board/PanoramaSettings.h"
 
 // The persisted fields (CentrFreq, UsredNew, RefSpeed, Opora, ViewBand) are the window's own.

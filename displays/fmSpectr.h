@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmSpectr : public TForm {
   public:

@@ -3,9 +3,9 @@
 
 #include "DeviceDiscovery.h"
 #include "MainGlobals.h"
-#include "SlotGuard.h"
+#include "widgets/SlotGuard.h"
 #include "StoreWindows.h"
-#include "Timer.h"
+#include "widgets/Timer.h"
 #include "WindowSinks.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"

@@ -1,6 +1,6 @@
 #include "MyLedRect.h"
 
-#include "PaintBox.h"
+#include "widgets/PaintBox.h"
 
 #include <QPainter>
 

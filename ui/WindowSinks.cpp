@@ -1,6 +1,6 @@
 #include "WindowSinks.h"
 
-#include "SlotGuard.h"
+#include "widgets/SlotGuard.h"
 #include "fmHistogramm.h"
 #include "fmMain.h"
 #include "fmPUInfo.h"

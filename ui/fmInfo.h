@@ -1,7 +1,7 @@
 // Information window: shows the frame tool's report of the demultiplexer.
 #pragma once
 
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmInfo : public TForm {
   public:

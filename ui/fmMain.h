@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "board/MainSettings.h"
 
 class QCheckBox;
@@ -73,18 +73,16 @@ class TfmMain : public TForm, public TMainSettings {
     QGroupBox* gbDec = nullptr;
     QGroupBox* gbRec = nullptr;
 
-    // Demodulator page: channel list and the integral lamp panel beside it.
+    // ---- Demodulator page (MainDemodPage.cpp) -------------------------------------------------
     QListWidget* lbNumChannel = nullptr;
-    QWidget* iLedMPanel = nullptr;
 
-    // Recording page.
-    QTableWidget* sgRecSize = nullptr;
-    QPushButton* bMRecStop = nullptr;
-
-    // Measurement panel below the pages: gain group.
+    // ---- Gain-control group of the measurement panel (MainGainControl.cpp) --------------------
     QGroupBox* gbAru = nullptr;
     QCheckBox* chbRru1 = nullptr;
 
+    // ---- Lamps and polling timers (MainLamps.cpp) ---------------------------------------------
+    // Integral lamp panel beside the channel list.
+    QWidget* iLedMPanel = nullptr;
     // Lamp notebook below the measurement panel; its second page holds the current channel's lamps.
     QStackedWidget* SyncNotebook = nullptr;
     QGroupBox* gbMSync = nullptr;
@@ -117,6 +115,12 @@ class TfmMain : public TForm, public TMainSettings {
     TTimer* SyncTimer7 = nullptr; // all channels' lock lamps, 200 ms
     TTimer* SyncTimer8 = nullptr; // IQ control word during ADC recording, 50 ms
 
+    // ---- Recording page (MainRecordPage.cpp) --------------------------------------------------
+    QTableWidget* sgRecSize = nullptr;
+    QPushButton* bMRecStop = nullptr;
+
+    // ---- Menu bar (MainMenu.cpp) --------------------------------------------------------------
+
   protected:
     // First show: start-up without a board (DevNum 255) or with one.
     void FormShow() override;
@@ -128,9 +132,38 @@ class TfmMain : public TForm, public TMainSettings {
   private:
     void FormCreate();
     void BuildPages();
+
+    // ---- Demodulator page (MainDemodPage.cpp) ----
+    void BuildDemodPage();
+    // UpdateNotebooks' part for the page: rows and captions of the current channel.
+    void ShowDemodChannel();
+    // UpdateMChannel's part for the page: the current channel's boxes and edCFreq.
+    void ShowDemodBoxes();
+
+    // ---- Gain-control group (MainGainControl.cpp) ----
     void BuildMeasurePanel();
+    // UpdateNotebooks' part: gbAru caption, "РРУ2" ticked from MCRRU2 and its click action.
+    void ShowGainChannel();
+    // UpdateMChannel's part: edAru1Soft enabled by LCType, cbRegARU2 and GroupBox1.
+    void ShowGainBoxes();
+
+    // ---- Lamps and polling timers (MainLamps.cpp) ----
+    void CreateLamps();
+    QWidget* BuildLampPanel();
     void BuildSyncNotebook();
     static TPaintBox* AddLamp(QWidget* parent, const QString& name, int x, int y, int size);
+    // UpdateNotebooks' part: gbMSync caption.
+    void ShowLampChannel();
+
+    // ---- Recording page (MainRecordPage.cpp) ----
+    void BuildRecordPage();
+    // UpdateNotebooks' part: clbMRec row and ticks, cbMRecSource.
+    void ShowRecordChannel();
+    // UpdateMChannel's part: file mask, destination, block size.
+    void ShowRecordBoxes();
+
+    // ---- Menu bar (MainMenu.cpp) ----
+    void BuildMenu();
 
     void StartNoBoard();
     void StartBoard();

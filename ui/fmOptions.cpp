@@ -2,9 +2,11 @@
 
 #include "MainGlobals.h"
 #include "board/VirelHWClass.h"
+#include "fmMain.h"
 #include "frmDevParam.h"
 
 #include <QGroupBox>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,4 +63,11 @@ void TfmOptions::FormShow() {
         BoardObj->GetDevParams();
         frmDevParam1->ShowDevParameters();
     }
+}
+
+void TfmOptions::ApplyFaceOpt() {
+    if (fmMain == nullptr)
+        return;
+    fmMain->iLedMPanel->setVisible(IntSyncConf);
+    fmMain->SyncNotebook->setVisible(ChSyncConf);
 }

@@ -1,7 +1,7 @@
 // Options window: lamp groups, input mode, gain limit, start options, paths, board identity.
 #pragma once
 
-#include "Form.h"
+#include "widgets/Form.h"
 #include "board/OptionsSettings.h"
 
 class QGroupBox;
@@ -14,6 +14,10 @@ class TfrmDevParam;
 class TfmOptions : public TForm, public TOptionsSettings {
   public:
     TfmOptions();
+
+    // Shows the main window's integral lamp panel exactly when IntSyncConf is set and its
+    // per-channel lamp notebook exactly when ChSyncConf is set. Main thread.
+    void ApplyFaceOpt();
 
     QTabWidget* OptNotebook = nullptr;
     // The board page's group and the identity frame on it.

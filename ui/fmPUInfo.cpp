@@ -1,6 +1,6 @@
 #include "fmPUInfo.h"
 
-#include "TextFile.h"
+#include "widgets/TextFile.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

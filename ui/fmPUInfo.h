@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Form.h"
+#include "widgets/Form.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -1,7 +1,7 @@
 // About window: the program's version and release history.
 #pragma once
 
-#include "Form.h"
+#include "widgets/Form.h"
 
 class TfmVerInf : public TForm {
   public:

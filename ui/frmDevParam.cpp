@@ -1,7 +1,7 @@
 #include "frmDevParam.h"
 
 #include "MainGlobals.h"
-#include "TextFile.h"
+#include "widgets/TextFile.h"
 #include "board/VirelHWClass.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "MyLedRect.h"
-#include "PaintBox.h"
+#include "widgets/PaintBox.h"
 #include "TestApp.h"
 
 #include <QImage>

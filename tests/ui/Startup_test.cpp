@@ -2,7 +2,7 @@
 #include "AppWindows.h"
 #include "MainGlobals.h"
 #include "StartupFixture.h"
-#include "Timer.h"
+#include "widgets/Timer.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"

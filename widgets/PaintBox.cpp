@@ -1,6 +1,6 @@
-#include "PaintBox.h"
+#include "widgets/PaintBox.h"
 
-#include "SlotGuard.h"
+#include "widgets/SlotGuard.h"
 
 #include <QPainter>
 

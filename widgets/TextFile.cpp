@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "widgets/TextFile.h"
 
 #include "platform/Cp1251.h"
 

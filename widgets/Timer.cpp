@@ -1,6 +1,6 @@
-#include "Timer.h"
+#include "widgets/Timer.h"
 
-#include "SlotGuard.h"
+#include "widgets/SlotGuard.h"
 
 TTimer::TTimer(const QString& name, int intervalMs, QObject* parent) : QTimer(parent) {
     setObjectName(name);

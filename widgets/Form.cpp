@@ -1,6 +1,6 @@
-#include "Form.h"
+#include "widgets/Form.h"
 
-#include "SlotGuard.h"
+#include "widgets/SlotGuard.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>

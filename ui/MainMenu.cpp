@@ -1,0 +1,4 @@
+// The main window's menu bar.
+#include "fmMain.h"
+
+void TfmMain::BuildMenu() {}

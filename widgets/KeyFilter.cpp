@@ -1,0 +1,60 @@
+#include "widgets/KeyFilter.h"
+
+#include "platform/Services.h"
+#include "widgets/SlotGuard.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TKeyFilter::TKeyFilter(QLineEdit* box, std::function<bool(char32_t)> Admits, std::string Refused)
+    : QObject(box), FAdmits(std::move(Admits)), FRefused(std::move(Refused)) {
+    box->installEventFilter(this);
+}
+
+std::function<bool(char32_t)> TKeyFilter::Numeric(char32_t separator) {
+    return [separator](char32_t c) {
+        return c == 8 || c == 13 || (c >= U'0' && c <= U'9') || (c <= 255 && c == separator);
+    };
+}
+
+bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    char32_t c = 0;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        c = 13;
+        break;
+    case Qt::Key_Backspace:
+        c = 8;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default: {
+        const QString text = key->text();
+        if (text.isEmpty())
+            return false; // no character typed
+        const QVector<uint> codes = text.toUcs4();
+        c = codes.isEmpty() ? 0 : codes.front();
+    }
+    }
+    if (!FAdmits(c)) {
+        if (!FRefused.empty())
+            RunGuarded([this] { platform::Messages().information(FRefused); });
+        return true;
+    }
+    if (c == 13) {
+        if (OnEnter)
+            RunGuarded(OnEnter);
+        return true;
+    }
+    return false;
+}
+
+TKeyFilter* NumericKeyFilter(QLineEdit* box, char32_t separator) {
+    return new TKeyFilter(box, TKeyFilter::Numeric(separator),
+                          "В данном поле должны вводится только числовые значения!");
+}

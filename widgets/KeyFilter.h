@@ -1,0 +1,35 @@
+// Character filter of a text box, in the manner of an edit's key-press handler: only the
+// characters the box admits reach it; Enter takes the box's text.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
+class TKeyFilter : public QObject {
+  public:
+    // Admits(c) tells whether character c (a code point; 8 = Backspace, 13 = Enter) is admitted.
+    // A refused character is dropped and Refused is shown in an information box (no box when
+    // Refused is empty). Keys that type no character (arrows, Home, Delete, Tab, function keys)
+    // pass untouched. On an admitted Enter, OnEnter runs (through the general error handler);
+    // Enter itself never reaches the box.
+    TKeyFilter(QLineEdit* box, std::function<bool(char32_t)> Admits, std::string Refused);
+
+    std::function<void()> OnEnter;
+
+    // The main window's numeric boxes: digits, the decimal separator, Backspace and Enter.
+    static std::function<bool(char32_t)> Numeric(char32_t separator);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::function<bool(char32_t)> FAdmits;
+    std::string FRefused;
+};
+
+// The main window's numeric-box filter: Numeric(DecSeparator) with the text
+// "В данном поле должны вводится только числовые значения!".
+TKeyFilter* NumericKeyFilter(QLineEdit* box, char32_t separator);
