@@ -26,6 +26,10 @@ void TfmMain::BuildMeasurePanel() {
     layout->addStretch(1);
 }
 
+QWidget* TfmMain::BuildGainModeBox() {
+    return new QWidget;
+}
+
 void TfmMain::ShowGainChannel() {
     gbAru->setTitle(QString("Режимы АРУ %1 канала").arg(BoardObj->CurrentChannel + 1));
 }

@@ -10,10 +10,14 @@
 #include "widgets/Form.h"
 #include "board/MainSettings.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -75,6 +79,9 @@ class TfmMain : public TForm, public TMainSettings {
 
     // ---- Demodulator page (MainDemodPage.cpp) -------------------------------------------------
     QListWidget* lbNumChannel = nullptr;
+    // Read-only boxes of the group "Измерение", written by SyncTimer6 (kHz).
+    QLineEdit* edMCarrFreqMon = nullptr;
+    QLineEdit* edMClockFreqMon = nullptr;
 
     // ---- Gain-control group of the measurement panel (MainGainControl.cpp) --------------------
     QGroupBox* gbAru = nullptr;
@@ -120,6 +127,24 @@ class TfmMain : public TForm, public TMainSettings {
     QPushButton* bMRecStop = nullptr;
 
     // ---- Menu bar (MainMenu.cpp) --------------------------------------------------------------
+    QMenuBar* MainMenu = nullptr;
+    QMenu* mFile = nullptr;
+    QMenu* mView = nullptr;
+    QMenu* mCondition = nullptr;
+    QMenu* mInf = nullptr;
+    QAction* mOpenConf = nullptr;
+    QAction* mSaveConf = nullptr;
+    QAction* mOpenDec = nullptr;
+    QAction* mSaveDec = nullptr;
+    QAction* mConfig = nullptr;
+    QAction* mExit = nullptr;
+    QAction* mVectDiag = nullptr;
+    QAction* mPanorama = nullptr;
+    QAction* mSpectr = nullptr;
+    QAction* mHistogramm = nullptr;
+    QAction* mMChannel = nullptr;
+    QAction* mHelp = nullptr;
+    QAction* mAbout = nullptr;
 
   protected:
     // First show: start-up without a board (DevNum 255) or with one.
@@ -142,6 +167,8 @@ class TfmMain : public TForm, public TMainSettings {
 
     // ---- Gain-control group (MainGainControl.cpp) ----
     void BuildMeasurePanel();
+    // "Режим АРУ 2" with cbRegARU2 and the group GroupBox1, for the demodulator page's layout.
+    QWidget* BuildGainModeBox();
     // UpdateNotebooks' part: gbAru caption, "РРУ2" ticked from MCRRU2 and its click action.
     void ShowGainChannel();
     // UpdateMChannel's part: edAru1Soft enabled by LCType, cbRegARU2 and GroupBox1.
