@@ -1,0 +1,29 @@
+// A spin button: two small arrow buttons, up above down, that repeat while held.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+
+class TSpinButton : public QWidget {
+  public:
+    // name: the system name (objectName); the arrows are named name + "Up" and name + "Down".
+    explicit TSpinButton(const QString& name, QWidget* parent = nullptr);
+
+    // Main thread, on every press and every repeat of a held arrow; run through the general
+    // error handler.
+    std::function<void()> OnUpClick;
+    std::function<void()> OnDownClick;
+
+    QToolButton* UpButton() const { return FUp; }
+    QToolButton* DownButton() const { return FDown; }
+
+    // Accessible names of the arrows: caption + " больше" / caption + " меньше"; the widget's own
+    // accessible name and hint become caption and hint.
+    void SetCaption(const QString& caption, const QString& hint = {});
+
+  private:
+    QToolButton* FUp;
+    QToolButton* FDown;
+};
