@@ -4,6 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
+  libtsan2 # ThreadSanitizer runtime of the *_tsan test programs
   qtbase5-dev qtbase5-dev-tools
   libqwt-qt5-dev libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -7,6 +7,7 @@
 #include "StoreWindows.h"
 #include "widgets/Timer.h"
 #include "WindowSinks.h"
+#include "fmOptions.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"
@@ -143,6 +144,12 @@ void TfmMain::Shutdown() {
     if (FClosed)
         return;
     FClosed = true;
+    // The timers read the bit-field object, the readers and the board object, and a box shown
+    // by a step below runs a nested message loop: none may fire from here on.
+    for (TTimer* timer : findChildren<TTimer*>())
+        timer->SetEnabled(false);
+    if (fmOptions != nullptr)
+        fmOptions->StopTimers();
     // Each step runs even when an earlier one failed: the readers must end before the store
     // and the board object go, and the device must always be released.
     RunGuarded([] {

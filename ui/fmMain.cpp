@@ -15,6 +15,7 @@
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSignalBlocker>
@@ -91,6 +92,8 @@ void TfmMain::BuildPages() {
 void TfmMain::UpdateNotebooks() {
     if (BoardObj == nullptr)
         return;
+    if (mMChannel != nullptr)
+        mMChannel->setChecked(true);
     for (QGroupBox* group : {gbDem, gbDec, gbRec})
         group->setTitle("Многоканальный режим");
     SyncNotebook->setCurrentIndex(1);

@@ -82,10 +82,53 @@ class TfmMain : public TForm, public TMainSettings {
     // Read-only boxes of the group "Измерение", written by SyncTimer6 (kHz).
     QLineEdit* edMCarrFreqMon = nullptr;
     QLineEdit* edMClockFreqMon = nullptr;
+    // Central frequency of the converter, MHz; enabled only in converter mode (DemMode 0).
+    QLineEdit* edCFreq = nullptr;
+    // The current channel's group (caption "<n> Канал") and its boxes; frequencies in kHz.
+    QGroupBox* gbNumChannel = nullptr;
+    class QComboBox* cbMModKind = nullptr;
+    QLineEdit* edMCarrFreq = nullptr;
+    class TSpinButton* sbMCarrFreq = nullptr;
+    QLineEdit* edMClockFreq = nullptr;
+    class TSpinButton* sbMClockFreq = nullptr;
+    class QComboBox* cbMFilter = nullptr;
+    class QComboBox* cbMFapch = nullptr;
+    QLineEdit* edMPerStep = nullptr;
+    class QComboBox* cbMClockFreqMon = nullptr;
+    class QComboBox* cbMCarrFreqMon = nullptr;
+    class QComboBox* cbMAPCH = nullptr;
+    // Apply to all channels; popped up by a right-button release on lbNumChannel.
+    QMenu* pmApplForAll = nullptr;
+    QAction* pmModKind = nullptr;
+    QAction* pmCarrFreq = nullptr;
+    QAction* pmClockFreq = nullptr;
+    QAction* pmFilter = nullptr;
+    QAction* pmFapch = nullptr;
+    QAction* pmPerStep = nullptr;
+    QAction* pmClockMon = nullptr;
+    QAction* pmCarrMon = nullptr;
+    QAction* pmAPCH = nullptr;
 
     // ---- Gain-control group of the measurement panel (MainGainControl.cpp) --------------------
     QGroupBox* gbAru = nullptr;
     QCheckBox* chbRru1 = nullptr;
+    // Read-outs written by SyncTimer6; a mouse release on either first-gain box chooses the
+    // attenuator that sbRRU1 steps.
+    QLineEdit* edAru1Hard = nullptr;
+    QLineEdit* edAru1Soft = nullptr;
+    class TSpinButton* sbRRU1 = nullptr; // shown while the first control is manual
+    QCheckBox* chbRru2 = nullptr;
+    QLineEdit* edAru2 = nullptr;
+    class TSpinButton* sbRRU2 = nullptr; // shown while the current channel's second control is manual
+    // Second gain control's mode on the demodulator page (BuildGainModeBox).
+    class QComboBox* cbRegARU2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // user mode, shown only for kind 4
+    QLineEdit* Edit1 = nullptr;     // ARUCoef, 0.7..1.3
+    QLineEdit* Edit2 = nullptr;     // T_hi, 0..5
+    QLineEdit* Edit3 = nullptr;     // T_lo, 0..5
+    QPushButton* Button1 = nullptr; // "Загрузить": takes all three
+    // Attenuator of converter type 0 that sbRRU1 steps: 0 discrete, 1 smooth.
+    std::uint8_t HardSoft = 0;
 
     // ---- Lamps and polling timers (MainLamps.cpp) ---------------------------------------------
     // Integral lamp panel beside the channel list.
@@ -123,8 +166,56 @@ class TfmMain : public TForm, public TMainSettings {
     TTimer* SyncTimer8 = nullptr; // IQ control word during ADC recording, 50 ms
 
     // ---- Recording page (MainRecordPage.cpp) --------------------------------------------------
+    // Check list "1 канал" .. "16 канал" (ticks: RecChEnabled) and the recorded size per row.
+    QListWidget* clbMRec = nullptr;
     QTableWidget* sgRecSize = nullptr;
+    // Group "Параметры".
+    QGroupBox* gbMRecParam = nullptr;
+    class QComboBox* cbMRecSource = nullptr; // record format of the current channel
+    class QComboBox* cbMRecDest = nullptr;   // "Файл", "Общая память"
+    QLineEdit* edMRecFileName = nullptr;     // file mask; every "*" becomes "_CH" + channel number
+    class QComboBox* ComboBox1 = nullptr;    // block size of all channels (generation 3)
+    // Group "Прсмотр": the operator's viewers on the current channel's file.
+    QGroupBox* gbMRecView = nullptr;
+    QPushButton* bMSignal = nullptr;
+    QPushButton* bMBitFlow = nullptr;
+    QPushButton* bMRecStart = nullptr;
     QPushButton* bMRecStop = nullptr;
+    // Group "Поиск ПУ кода"; its controls come with the FEC search (null until then).
+    QGroupBox* gbMFind = nullptr;
+    QPushButton* bMFind1 = nullptr;
+    QPushButton* bMFind2 = nullptr;
+    QCheckBox* cbMBigSize = nullptr;
+    // Popup of the check list.
+    QMenu* pmRec = nullptr;
+    QMenu* pmRecFormat = nullptr; // "Установить формат"
+    QAction* pmRecForAll = nullptr;
+    QAction* pmRecChecked = nullptr;
+    QAction* pmCheckAll = nullptr;
+    QAction* pmUncheckAll = nullptr;
+
+    // The operator's actions of the page. Main thread; no exception leaves them (errors go to
+    // message boxes). The recording roads never wait for a reader beyond its block in hand.
+    void bMRecStartClick();
+    void bMRecStopClick();
+    // Tick or untick of row Row by the operator (the box's state is already the new one).
+    void clbMRecClickCheck(int Row);
+    void clbMRecClick();
+    void cbMRecSourceChange();
+    void cbMRecDestChange();
+    // A key in the mask box: Enter (13) takes the text as RecFName.
+    void edMRecFileNameKeyPress(char32_t Key);
+    void ComboBox1Change();
+    void pmRecForAllClick();
+    void pmRecCheckedClick();
+    void pmCheckAllClick();
+    void pmUncheckAllClick();
+    void SyncTimerTimer1();
+    void SyncTimerTimer8();
+    void bMSignalClick();
+    void bMBitFlowClick();
+    // The main page control switched to page Index.
+    void MainPageControlChange(int Index);
 
     // ---- Menu bar (MainMenu.cpp) --------------------------------------------------------------
     QMenuBar* MainMenu = nullptr;
@@ -164,6 +255,32 @@ class TfmMain : public TForm, public TMainSettings {
     void ShowDemodChannel();
     // UpdateMChannel's part for the page: the current channel's boxes and edCFreq.
     void ShowDemodBoxes();
+    // Operator actions of the page (main thread). Each stores the new value in the board
+    // object's field of the current channel, then calls that field's setter.
+    void cbMModKindChange();
+    void cbMFilterChange();
+    void cbMFapchChange();
+    void cbMClockFreqMonChange();
+    void cbMCarrFreqMonChange();
+    void cbMAPCHChange();
+    // Enter in the numeric boxes: central frequency (MHz), carrier, clock, step (kHz).
+    void edCFreqEnter();
+    void edMCarrFreqEnter();
+    void edMClockFreqEnter();
+    void edMPerStepEnter();
+    // One step (MCPerStep of the current channel) down or up.
+    void sbMCarrFreqDownClick();
+    void sbMCarrFreqUpClick();
+    void sbMClockFreqDownClick();
+    void sbMClockFreqUpClick();
+    void StepCarrier(double delta);
+    void StepClock(double delta);
+    // The operator selected a row of lbNumChannel: it becomes the current channel.
+    void lbNumChannelClick();
+    // A mouse button released over lbNumChannel (globalPos: screen pixels).
+    void lbNumChannelMouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    // Item `item` (0 pmModKind .. 8 pmAPCH) of pmApplForAll.
+    void pmApplForAllClick(int item);
 
     // ---- Gain-control group (MainGainControl.cpp) ----
     void BuildMeasurePanel();
@@ -173,6 +290,23 @@ class TfmMain : public TForm, public TMainSettings {
     void ShowGainChannel();
     // UpdateMChannel's part: edAru1Soft enabled by LCType, cbRegARU2 and GroupBox1.
     void ShowGainBoxes();
+    // GroupBox1 shown for kind 4 only, then filled from the record.
+    void ShowUserMode(const struct TRegARU2& mode);
+    // Second gain control of the current channel manual or automatic, sent.
+    void chbRru2Click();
+    // One step of the first control (up raises the attenuation shown) from its last read-back.
+    void StepARU1(bool up);
+    // One 0.5 dB step of the current channel's second control from its last read-back.
+    void StepARU2(bool up);
+    // Attenuator choice by a mouse release over its box (soft: the smooth one), while manual.
+    void ChooseAttenuator(bool soft);
+    void cbRegARU2Change(int index);
+    // Enter in Edit2, Edit3 (field 0, 1: T_hi, T_lo) or Edit1 (field 2: ARUCoef).
+    void GainFieldEnter(int field);
+    // "Загрузить": all three user fields.
+    void Button1Click();
+    // Shows the red bold or the plain face of a gain read-out.
+    static void Emphasize(QLineEdit* box, bool on);
 
     // ---- Lamps and polling timers (MainLamps.cpp) ----
     void CreateLamps();
@@ -181,16 +315,85 @@ class TfmMain : public TForm, public TMainSettings {
     static TPaintBox* AddLamp(QWidget* parent, const QString& name, int x, int y, int size);
     // UpdateNotebooks' part: gbMSync caption.
     void ShowLampChannel();
+    // Sets the OnTimer handlers of SyncTimer5, SyncTimer6 and SyncTimer7.
+    void BindTimers();
+    // Current channel's lock lamps (200 ms).
+    void SyncTimerTimer5();
+    // ADC lamp, measured carrier and clock, gain read-outs (500 ms).
+    void SyncTimerTimer6();
+    // All channels' integral lock lamps (200 ms).
+    void SyncTimerTimer7();
+    // Re-entrancy guard of each polling handler and the once-only driver error boxes.
+    std::shared_ptr<class TPollingGuard> PollGuard;
 
     // ---- Recording page (MainRecordPage.cpp) ----
     void BuildRecordPage();
+    QWidget* BuildRecordParams();
+    QWidget* BuildRecordButtons();
+    void BuildRecordPopup();
     // UpdateNotebooks' part: clbMRec row and ticks, cbMRecSource.
     void ShowRecordChannel();
     // UpdateMChannel's part: file mask, destination, block size.
     void ShowRecordBoxes();
+    // Ticks of all sixteen rows and RecChEnabled := Checked; nothing starts or stops.
+    void SetAllRecordTicks(bool Checked);
+    // The current channel's format copied to all channels, or to the ticked ones.
+    void CopyRecordFormat(bool OnlyTicked);
+    // Starts viewer Program on the current channel's file; Missing: the text when it is absent.
+    void StartViewer(const std::string& Program, const char* Missing);
+
+    // ---- Recording roads (MainRecordRoads.cpp) ----
+    // The board object and the seventeen readers exist (from the first show to the close).
+    bool RecordReady() const;
+    void StartRecordToFile();
+    void StartRecordToMem();
+    void StopRecordToFile();
+    void StopRecordToMem();
+    // Text with every Sub replaced by Repl (an empty Sub changes nothing).
+    static std::string ReplaceStr(std::string Text, const std::string& Sub, const std::string& Repl);
+    // The recording file of channel Ch (0..15) from SavePath and RecFName; nullopt (after the
+    // error box) when the mask names a folder.
+    std::optional<std::string> RecordFileName(int Ch) const;
+    // Checks of a start before any channel starts; false after the message box.
+    bool RecordFormatsAllowed(bool ToMem);
+    bool DisplayShown() const;
+    // One channel's start into the session's destination (format 3..6, or 0..2 into files);
+    // false when it was refused or failed (after its message box).
+    bool StartFileChannel(int Ch);
+    bool StartMemChannel(int Ch);
+    // The IQ recording's stop: Go, re-send timer, file closed, mView enabled; Adc: also
+    // StartStop 0 sent for the recorded channel.
+    void StopIQRecording(bool Adc);
+    // A channel's reader stopped and, when connected, its shared memory disconnected.
+    void StopChannelRecording(int Ch);
+    // While a recording session runs: the format box and the search follow the current
+    // channel's tick; the destination stays locked until "Стоп".
+    void ApplyRecordLock();
+
+    std::array<bool, 16> SharedMemConnected{};
+    bool FRecLocked = false;                     // from "Пуск" to "Стоп"
+    std::optional<std::uint8_t> FRecSessionDest; // destination of the start that passed its checks
+    bool FIQRecorded = false;                    // the IQ reader recorded during this session
+    int FRecRowClicked = -1;                     // row whose click action the press has run
 
     // ---- Menu bar (MainMenu.cpp) ----
     void BuildMenu();
+    // Connects an item to its handler; the handler runs only while the item and its menu are
+    // enabled (a disabled menu does not stop its items' shortcuts).
+    void ConnectMenuItem(QAction* item, void (TfmMain::*handler)());
+    // The file items, help and about: their actions come with the configuration files.
+    void mOpenConfClick() {}
+    void mSaveConfClick() {}
+    void mOpenDecClick() {}
+    void mSaveDecClick() {}
+    void mConfigClick();
+    void mExitClick();
+    void mVectDiagClick();
+    void mPanoramaClick();
+    void mSpectrClick();
+    void mHistogrammClick();
+    void mHelpClick() {}
+    void mAboutClick() {}
 
     void StartNoBoard();
     void StartBoard();

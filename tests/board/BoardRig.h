@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Defines.h"
+#include "ScratchDir.h"
 #include "VirelHWClass.h"
 #include "platform/ExePath.h"
 #include "platform/ExitRecorder.h"
@@ -29,11 +31,8 @@ inline const std::string FileMissingTail =
 class BoardRig : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Dir = std::filesystem::temp_directory_path() /
-              ("brd_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
+        Scratch.emplace("brd");
+        Dir = Scratch->Path();
         platform::SetExePath(Dir.string());
         Root = platform::ExePath();
         WriteFile(LoadRamImagePath, "loader image");
@@ -60,7 +59,7 @@ class BoardRig : public ::testing::Test {
         platform::SetMessageService(OldMessages);
         platform::SetExitService(OldExit);
         platform::SetExePath("");
-        std::filesystem::remove_all(Dir);
+        Scratch.reset();
         Rru1CheckHook = nullptr;
     }
 
@@ -104,6 +103,7 @@ class BoardRig : public ::testing::Test {
         return out;
     }
 
+    std::optional<testsupport::TScratchDir> Scratch;
     std::filesystem::path Dir;
     std::string Root; // ExePath() with its trailing '/'
     platform::MessageRecorder Messages;

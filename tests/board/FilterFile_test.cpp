@@ -1,4 +1,5 @@
 #include "FilterFile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@ class FilterFileTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << Text;
         return path;
     }
-    void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() /
-              ("brd_filter_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-    std::filesystem::path Dir;
+    testsupport::TScratchDir Scratch{"brd"};
+    const std::filesystem::path& Dir = Scratch.Path();
 };
 
 TEST_F(FilterFileTest, ReadsRealsSeparatedByAnyControlCharacter) {

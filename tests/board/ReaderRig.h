@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ReaderSinks.h"
+#include "ScratchDir.h"
 #include "VirelHWClass.h"
 #include "platform/ExePath.h"
 #include "platform/MainThreadInvoker.h"
@@ -123,9 +124,7 @@ class TReaderRig {
     static constexpr uint8_t Slot = 7; // no other driver registers events of this slot
 
     explicit TReaderRig(uint32_t blockBytes = 131072) : Board(255), BlockBytes(blockBytes) {
-        char tmpl[] = "/tmp/rdr-test-XXXXXX";
-        Folder = mkdtemp(tmpl);
-        Folder += '/';
+        Folder = Scratch.Path().string() + '/';
         std::filesystem::create_directories(Folder + "Analysis");
         platform::SetExePath(Folder);
         Board.SlotNum = Slot;
@@ -144,8 +143,6 @@ class TReaderRig {
             platform::NamedEventRegistry::instance().close(EventName(s));
         Board.MemoryData.Buffers = nullptr;
         platform::SetExePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(Folder, ec);
     }
 
     static std::string EventName(int stream) {
@@ -186,6 +183,7 @@ class TReaderRig {
 
     TVirelHWClass Board;
     const uint32_t BlockBytes;
+    testsupport::TScratchDir Scratch{"rdr"};
     std::string Folder;
     platform::MainThreadInvoker Invoker; // the test's thread is the main thread
     TSinkRecorder Sinks;

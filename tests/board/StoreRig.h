@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "SettingsKeys.h"
 #include "StorClass.h"
 #include "StoreBinding.h"
@@ -103,9 +105,8 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
 class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sto-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Dir = tmpl;
+        Scratch.emplace("sto");
+        Dir = Scratch->Path();
         platform::SetExePath(Dir.string());
         OldMessages = platform::SetMessageService(&Messages);
         UseSeparator('.');
@@ -115,7 +116,7 @@ class StoreTest : public ::testing::Test {
         platform::SetDecimalSeparatorSource(OldSeparator);
         platform::SetMessageService(OldMessages);
         platform::SetExePath("");
-        std::filesystem::remove_all(Dir);
+        Scratch.reset();
     }
 
     void UseSeparator(char32_t c) {
@@ -131,6 +132,7 @@ class StoreTest : public ::testing::Test {
     std::string Exe() const { return platform::ExePath(); }
     std::string ConfigPath() const { return (Dir / "Config.ini").string(); }
 
+    std::optional<testsupport::TScratchDir> Scratch;
     std::filesystem::path Dir;
     platform::MessageRecorder Messages;
 

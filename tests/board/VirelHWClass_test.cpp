@@ -22,7 +22,7 @@ std::vector<std::string> CallKeys() {
     for (const auto& call : SimBoardControl::Calls()) {
         std::string key = call.name;
         if (call.name == "_devoutp" || call.name == "_devinp")
-            key += " " + call.arguments.substr(0, call.arguments.find(' '));
+            key.append(" ").append(call.arguments, 0, call.arguments.find(' '));
         keys.push_back(key);
     }
     return keys;

@@ -81,6 +81,10 @@ struct SearchCase {
     const char* program;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SearchRunTest : public SearchTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(SearchRunTest, CollectsSavesRunsTheAnalyserAndHandsOverItsReport) {
@@ -125,6 +129,10 @@ struct ReportCase {
     const char* said; // part of the search window's line
 };
 
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+
 class MissingReportTest : public SearchTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(MissingReportTest, IsSaidPlainlyAndAnOldReportIsNeverShown) {
@@ -160,13 +168,15 @@ TEST_F(SearchTest, AnalyserThatCannotStartShowsTheSystemTextAndNoStaleReport) {
 
 TEST_F(SearchTest, CloseDuringCollectionRunsNoAnalyserAndRestoresTheChannel) {
     StartSearch(1, 262144, 0, 0);
-    Produce(0, 2); // block 1 collected
+    // Block 1 collected: the reader has finished with it once it has taken block 2 (taking a
+    // block is all Produce waits for).
+    Produce(0, 3);
     // "Закрыть" of the search window.
     reader->GoAnalysis = false;
     reader->StopRecord();
     EXPECT_EQ(rig.Board.RecFormat[Ch], 6);
     EXPECT_EQ(rig.Board.DMDChannel[Ch].Enable, 0);
-    Produce(2, 6);
+    Produce(3, 6);
     rig.Invoker.waitAndServe(std::chrono::milliseconds(50));
     EXPECT_TRUE(rig.Sinks.Calls().empty());
     EXPECT_FALSE(std::filesystem::exists(pcm));

@@ -33,8 +33,7 @@ class SimReaderTest : public ::testing::Test {
         oldMessages = platform::SetMessageService(&boxes); // missing filter tables are only reported
         SimBoardControl::Reset();
         SimBoardControl::SetManualStepping(true);
-        char tmpl[] = "/tmp/rdr-sim-XXXXXX";
-        folder = std::string(mkdtemp(tmpl)) + "/";
+        folder = scratch.Path().string() + "/";
         platform::SetExePath(folder);
         ASSERT_EQ(CreateDeviceInstance(&dev), 0);
         board = std::make_unique<TVirelHWClass>(dev);
@@ -76,8 +75,6 @@ class SimReaderTest : public ::testing::Test {
         SimBoardControl::Reset();
         platform::SetExePath("");
         platform::SetMessageService(oldMessages);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     bool Pump(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -104,6 +101,7 @@ class SimReaderTest : public ::testing::Test {
     platform::MessageService* oldMessages = nullptr;
     platform::MainThreadInvoker invoker;
     TSinkRecorder sinks;
+    testsupport::TScratchDir scratch{"rdr"};
     std::string folder;
     uint8_t dev = 0;
     std::unique_ptr<TVirelHWClass> board;

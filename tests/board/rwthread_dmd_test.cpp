@@ -129,6 +129,10 @@ struct FaultCase {
     const char* said;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DmdFileFaultTest : public DmdReaderTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(DmdFileFaultTest, IsReportedOnceAndTheReaderGoesOn) {

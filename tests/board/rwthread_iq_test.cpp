@@ -46,6 +46,10 @@ struct HandOverCase {
     std::vector<std::string> calls;
 };
 
+void PrintTo(const HandOverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IqHandOverTest : public IqReaderTest, public ::testing::WithParamInterface<HandOverCase> {};
 
 TEST_P(IqHandOverTest, VisibleDisplaysGetTheBlockInOrder) {

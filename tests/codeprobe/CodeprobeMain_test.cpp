@@ -1,6 +1,7 @@
 // The run in-process: memory failure, the needed length and the detectors' view of the input.
 #include "CodeprobeMain.h"
 #include "FixtureGen.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,12 @@ void* FailingAllocate(std::size_t bytes) {
 class RunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        in_ = ::testing::TempDir() + "codeprobe_run_in.pcm";
-        out_ = ::testing::TempDir() + "codeprobe_run_out.txt";
+        in_ = dir_.File("in.pcm");
+        out_ = dir_.File("out.txt");
         gAllocations = 0;
         gSizes.clear();
     }
-    void TearDown() override {
-        fs::remove(in_);
-        fs::remove(out_);
-    }
+    testsupport::TScratchDir dir_{"codeprobe"};
     std::string in_, out_;
 };
 

@@ -151,11 +151,17 @@ TEST_P(QpskTable, ReportOfTheProgram) {
     EXPECT_EQ(fixture::AnalyseWithProgram(rec, row.Offset ? 1 : 0, 0, tag), fixture::Cp1251Report(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, QpskTable, ::testing::ValuesIn(QpskRows()), [](const auto& info) {
-    const TQpskRow& r = info.param;
+std::string RowName(const TQpskRow& r) {
     return std::string(CodeName(r.Code)) + (r.Offset ? (r.DelayI ? "_OqpskDelayI_" : "_Oqpsk_") : "_Qpsk_") +
            std::to_string(90 * r.Turns) + (r.Swap ? "_Swapped" : "");
-});
+}
+
+void PrintTo(const TQpskRow& r, std::ostream* os) {
+    *os << RowName(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, QpskTable, ::testing::ValuesIn(QpskRows()),
+                         [](const auto& info) { return RowName(info.param); });
 
 struct TBpskRow {
     TCode Code;
@@ -193,11 +199,17 @@ TEST_P(BpskTable, ReportOfTheProgram) {
     EXPECT_EQ(fixture::AnalyseWithProgram(rec, 2, 0, tag), fixture::Cp1251Report(row.Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, BpskTable, ::testing::ValuesIn(kBpskRows), [](const auto& info) {
-    const TBpskRow& r = info.param;
+std::string RowName(const TBpskRow& r) {
     return std::string(CodeName(r.Code)) + (r.SecondFirst ? "_BA_" : "_AB_") + std::to_string(90 * r.Turns) +
            "_Skip" + std::to_string(r.Skip);
-});
+}
+
+void PrintTo(const TBpskRow& r, std::ostream* os) {
+    *os << RowName(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BpskTable, ::testing::ValuesIn(kBpskRows),
+                         [](const auto& info) { return RowName(info.param); });
 
 // Random soft samples carry no code for any modulation.
 class RandomTable : public ::testing::TestWithParam<int> {};
@@ -214,6 +226,7 @@ TEST_P(RandomTable, NoCodeFound) {
               fixture::Cp1251Report("\nПУ код не определен\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RandomTable, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Types, RandomTable, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const auto& info) { return fixture::TypeName(info.param); });
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include "FixtureGen.h"
 #include "ProgramRun.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace fixture {
 
@@ -27,17 +26,21 @@ std::string Cp1251Report(const std::string& utf8) {
 
 std::string AnalyseWithProgram(const std::vector<uint8_t>& recording, int type, int SIZE,
                                const std::string& tag) {
-    const std::string in = ::testing::TempDir() + "cp_report_" + tag + ".pcm";
-    const std::string out = ::testing::TempDir() + "cp_report_" + tag + ".txt";
+    const testsupport::TScratchDir dir("codeprobe");
+    const std::string in = dir.File(tag + ".pcm");
+    const std::string out = dir.File(tag + ".txt");
     WriteFile(in, recording);
     const TProgramResult r =
         RunProgram(CODEPROBE_PROGRAM, {in, std::to_string(type), out, std::to_string(SIZE)});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Stdout, "");
     const std::vector<uint8_t> report = ReadFile(out);
-    std::filesystem::remove(in);
-    std::filesystem::remove(out);
     return std::string(report.begin(), report.end());
+}
+
+std::string TypeName(int type) {
+    static const char* const kNames[] = {"Qpsk", "Oqpsk", "Bpsk", "Psk8", "Qam16"};
+    return type >= 0 && type < 5 ? kNames[type] : "Type" + std::to_string(type);
 }
 
 } // namespace fixture

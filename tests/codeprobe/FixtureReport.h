@@ -11,9 +11,12 @@ namespace fixture {
 // which map to C0..FF), every line feed written as CR LF.
 std::string Cp1251Report(const std::string& utf8);
 
-// Runs the built analyser on the recording with the type and SIZE and returns the report file's bytes;
-// `tag` makes the file names unique among tests running at the same time.
+// Runs the built analyser on the recording with the type and SIZE and returns the report file's bytes.
+// The files live in a private folder of the running test; `tag` names them there.
 std::string AnalyseWithProgram(const std::vector<uint8_t>& recording, int type, int SIZE,
                                const std::string& tag);
+
+// Name of the analyser's type argument in test names: 0 Qpsk, 1 Oqpsk, 2 Bpsk, 3 Psk8, 4 Qam16.
+std::string TypeName(int type);
 
 } // namespace fixture

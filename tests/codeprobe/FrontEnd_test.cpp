@@ -6,6 +6,7 @@
 #include "ReportFile.h"
 
 #include "FixtureGen.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,8 @@ TEST(Cp1251, ReportWordsAndForeignCharacters) {
 }
 
 TEST(ReportFile, WritesCp1251WithCrLf) {
-    const std::string path = ::testing::TempDir() + "report_file_test.txt";
+    const testsupport::TScratchDir dir("codeprobe");
+    const std::string path = dir.File("Out.txt");
     {
         TReportFile report;
         ASSERT_TRUE(report.Open(path.c_str()));
@@ -157,13 +159,13 @@ TEST(ReportFile, WritesCp1251WithCrLf) {
     const std::string expected =
         "\r\n\xED\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xFB\xE9 \xEE\xE1\xFA\xE5\xEC\r\nAB\r\n";
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
-    std::filesystem::remove(path);
 }
 
 TEST(ReportFile, FolderOrMissingFolderDoesNotOpen) {
+    const testsupport::TScratchDir dir("codeprobe");
     TReportFile report;
-    EXPECT_FALSE(report.Open(::testing::TempDir().c_str()));
-    EXPECT_FALSE(report.Open((::testing::TempDir() + "no_such_folder_cp1/Out.txt").c_str()));
+    EXPECT_FALSE(report.Open(dir.Path().c_str()));
+    EXPECT_FALSE(report.Open(dir.File("no_such_folder/Out.txt").c_str()));
 }
 
 } // namespace

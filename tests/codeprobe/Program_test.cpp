@@ -2,6 +2,7 @@
 // program, end to end: the program of the program folder and its sanitized build.
 #include "FixtureGen.h"
 #include "ProgramRun.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,9 @@ const std::string kNsc12AB = "\xCD\xD1\xCA 1/2\r\nAB \r\n";
 class ProgramTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("codeprobe_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         in_ = (dir_ / "Analysis.pcm").string();
         out_ = (dir_ / "Out.txt").string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     TProgramResult Run(const std::vector<std::string>& args) {
         TProgramResult r = RunProgram(GetParam(), args);
@@ -47,7 +43,8 @@ class ProgramTest : public ::testing::TestWithParam<const char*> {
         fixture::WriteFile(in_, std::vector<uint8_t>(bytes, value));
     }
 
-    fs::path dir_;
+    testsupport::TScratchDir scratch_{"codeprobe"};
+    const fs::path& dir_ = scratch_.Path();
     std::string in_;
     std::string out_;
 };

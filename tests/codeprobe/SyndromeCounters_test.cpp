@@ -22,6 +22,10 @@ struct TCounterCase {
     int32_t YErrorCount; // the same with one Y bit set at position 5000
 };
 
+void PrintTo(const TCounterCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 // Zero streams: the checks fail only while the start values leave the code
 // register; the last failing position l (found by shifting the start value by
 // hand) and the window w give ZeroCount = len - (l + w):

@@ -37,6 +37,10 @@ struct TNamed {
     TDetector Detect;
 };
 
+void PrintTo(const TNamed& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const TNamed kQpskDetectors[] = {
     {"Nsc12", DetectNsc12}, {"Ssc12", DetectSsc12},   {"Ssc34", DetectSsc34},     {"Ssc34A", DetectSsc34A},
     {"Ssc78", DetectSsc78}, {"Ssc78A", DetectSsc78A}, {"Nsc12K8", DetectNsc12K8},

@@ -64,6 +64,10 @@ struct TRow {
     const char* Expected = "";
 };
 
+void PrintTo(const TRow& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 std::vector<uint8_t> Recording(const TRow& row) {
     const std::size_t active = ActiveSymbols(row.Type, row.Size);
     const std::size_t bitsPerSymbol = row.Type == 2 ? 1 : row.Type == 3 ? 3 : row.Type == 4 ? 4 : 2;
@@ -193,6 +197,7 @@ TEST_P(RandomLongRecord, NoCodeFound) {
               Cp1251Report(kNotFound));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RandomLongRecord, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Types, RandomLongRecord, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const auto& info) { return TypeName(info.param); });
 
 } // namespace

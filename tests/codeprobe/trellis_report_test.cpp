@@ -33,12 +33,17 @@ TEST_P(TrellisReport, ProgramWritesTheReport) {
               Cp1251Report(expected));
 }
 
+std::string RowName(const TRow& r) {
+    return "Turned" + std::to_string(45 * r.EighthTurns) + (r.Swap ? "_Swapped" : "");
+}
+
+void PrintTo(const TRow& r, std::ostream* os) {
+    *os << RowName(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rotations, TrellisReport,
                          ::testing::Values(TRow{0, false}, TRow{1, false}, TRow{2, false}, TRow{7, false},
                                            TRow{0, true}, TRow{3, true}),
-                         [](const auto& info) {
-                             return "Turned" + std::to_string(45 * info.param.EighthTurns) +
-                                    (info.param.Swap ? "_Swapped" : "");
-                         });
+                         [](const auto& info) { return RowName(info.param); });
 
 } // namespace

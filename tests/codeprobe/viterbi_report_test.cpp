@@ -109,10 +109,16 @@ TEST_P(PuncturedReport, ProgramWritesTheReport) {
     EXPECT_EQ(AnalyseWithProgram(rec, row.Offset ? 1 : 0, 0, tag), Cp1251Report(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PuncturedReport, ::testing::ValuesIn(Rows()), [](const auto& info) {
-    const TRow& r = info.param;
+std::string RowName(const TRow& r) {
     return std::string(r.Code->Name) + (r.Offset ? "_Oqpsk_" : "_Qpsk_") + kViewNames[r.View] +
            (r.HalfTurn ? "_Plus180" : "") + "_Skip" + std::to_string(r.Skip);
-});
+}
+
+void PrintTo(const TRow& r, std::ostream* os) {
+    *os << RowName(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PuncturedReport, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return RowName(info.param); });
 
 } // namespace

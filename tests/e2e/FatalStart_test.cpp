@@ -26,6 +26,10 @@ struct FatalCase {
     std::string box;         // the error box's text, or its file name for a missing file
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FatalStart : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(FatalStart, ExitCodeOneDeviceReleasedNothingSaved) {

@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "ScratchDir.h"
 
 #include <cerrno>
 #include <chrono>
@@ -44,7 +45,9 @@ fs::path BuiltProgramFolder() {
 }
 
 TProgramFolder::TProgramFolder(bool firmware) {
-    std::string pattern = (fs::temp_directory_path() / "virelmm-e2e-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / ("virelmm-e2e-" + testsupport::TestFileTag() + "-" +
+                                                        std::to_string(::getpid()) + "-XXXXXX"))
+                              .string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

@@ -48,6 +48,10 @@ struct CmdLineCase {
     std::string message;
 };
 
+void PrintTo(const CmdLineCase& c, std::ostream* os) {
+    *os << "argument " << ::testing::PrintToString(c.arg);
+}
+
 class BadCommandLine : public ::testing::TestWithParam<CmdLineCase> {};
 
 TEST_P(BadCommandLine, ErrorBoxNoWindowExitZero) {
@@ -81,6 +85,10 @@ struct DiscoveryCase {
     std::string out; // caption line, or empty when no window stayed
     std::string err;
 };
+
+void PrintTo(const DiscoveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
 

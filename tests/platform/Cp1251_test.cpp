@@ -15,6 +15,10 @@ struct KnownCase {
     const char* utf8;
 };
 
+void PrintTo(const KnownCase& c, std::ostream* os) {
+    *os << "0x" << std::hex << std::uppercase << static_cast<int>(c.byte) << std::dec << " " << c.utf8;
+}
+
 class Cp1251KnownTest : public ::testing::TestWithParam<KnownCase> {};
 
 // Code points from the published Windows-1251 table.
@@ -31,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCase{0xB8, "\u0451"}, KnownCase{0xB9, "\u2116"}, KnownCase{0x88, "\u20AC"},
                       KnownCase{0x80, "\u0402"}, KnownCase{0x96, "\u2013"}, KnownCase{0xAB, "\u00AB"},
                       KnownCase{0xA5, "\u0490"}, KnownCase{0xB4, "\u0491"}, KnownCase{0xA0, "\u00A0"},
-                      KnownCase{0xB0, "\u00B0"}, KnownCase{0x98, "\u0098"}));
+                      KnownCase{0xB0, "\u00B0"}, KnownCase{0x98, "\u0098"}),
+    [](const auto& info) {
+        static const char* const kHex = "0123456789ABCDEF";
+        return std::string("x") + kHex[info.param.byte >> 4] + kHex[info.param.byte & 15];
+    });
 
 // Every byte against the C library's converter (0x98 is unassigned there).
 TEST(Cp1251, AgreesWithIconvOnEveryByte) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CaseName.h"
 #include "TempDir.h"
 #include "platform/IniFile.h"
 
@@ -31,6 +32,11 @@ struct ReadCase {
     const char* key;
     const char* expected; // nullptr: the default
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.file) << " [" << c.section << "] " << c.key << " -> "
+        << ::testing::PrintToString(c.expected);
+}
 
 class IniReadTest : public IniFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -65,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"[S]\r\nk=last line without ending", "S", "k", "last line without ending"},
         ReadCase{"\xEF\xBB\xBF[S]\r\nk=bom\r\n", "S", "k", "bom"},
         ReadCase{"[S]\r\nRecFName=\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB*.pcm\r\n", "S", "RecFName", "Файл*.pcm"},
-        ReadCase{"[S]\r\nRecFName=\xD4\xE0\xE9\xEB*.pcm\r\n", "S", "RecFName", "Файл*.pcm"})); // CP1251
+        ReadCase{"[S]\r\nRecFName=\xD4\xE0\xE9\xEB*.pcm\r\n", "S", "RecFName", "Файл*.pcm"}), // CP1251
+    [](const auto& info) {
+        const ReadCase& c = info.param;
+        return testsupport::IndexedName(info, std::string(c.section) + "_" + c.key + "_" +
+                                                  (c.expected ? c.expected : "default"));
+    });
 
 TEST_F(IniFileTest, MissingFileReadsDefaults) {
     IniFile ini(dir.file("absent.ini"));
@@ -94,6 +105,10 @@ struct TypedCase {
     bool boolean;    // with default true
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << " -> " << c.integer << (c.boolean ? ", true" : ", false");
+}
+
 class IniTypedTest : public IniFileTest, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(IniTypedTest, IntegerAndBoolean) {
@@ -112,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"0x10", 16, true}, TypedCase{"$FFFFFFFF", -1, true},
                       TypedCase{"1.5", 77, true}, TypedCase{"1,5", 77, true}, TypedCase{"abc", 77, true},
                       TypedCase{"", 77, true}, TypedCase{"12abc", 77, true}, TypedCase{"\"5\"", 5, true},
-                      TypedCase{"-", 77, true}));
+                      TypedCase{"-", 77, true}),
+    [](const auto& info) { return testsupport::IndexedName(info, info.param.text); });
 
 TEST_F(IniFileTest, FloatsFollowTheSeparator) {
     given("[S]\r\ncomma=0,25\r\npoint=0.25\r\nwhole=70000\r\nempty=\r\nword=abc\r\n");
@@ -190,6 +206,10 @@ struct WriteCase {
     std::vector<std::array<const char*, 3>> writes; // section, key, value
     const char* after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,16 +42,18 @@ TEST(MainThreadInvoker, CallOnTheMainThreadRunsAtOnce) {
 
 TEST(MainThreadInvoker, ExceptionReachesTheWorker) {
     MainThreadInvoker invoker;
-    std::string caught;
+    std::string caught; // the worker's until it sets done
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         try {
             invoker.invoke([] { throw std::runtime_error("window gone"); });
         } catch (const std::runtime_error& e) {
             caught = e.what();
         }
+        done = true;
         invoker.notify();
     });
-    while (caught.empty())
+    while (!done.load())
         invoker.waitAndServe(50ms);
     worker.join();
     EXPECT_EQ(caught, "window gone");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CaseName.h"
 #include "platform/NumberText.h"
 
 using platform::FormatFloat;
@@ -15,6 +16,10 @@ struct FormatCase {
     double value;
     const char* comma; // with ',' as separator; the '.' form is the same with '.'
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.comma;
+}
 
 class FormatFloatTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{999999999999999.0, "999999999999999"}, FormatCase{1e15, "1E15"},
                       FormatCase{1234567890123456.0, "1,23456789012346E15"},
                       FormatCase{999999999999999.9, "1E15"}, FormatCase{1e300, "1E300"},
-                      FormatCase{0.30000000000000004, "0,3"}));
+                      FormatCase{0.30000000000000004, "0,3"}),
+    [](const auto& info) { return testsupport::IndexedName(info, info.param.comma); });
 
 TEST(FormatFloat, SpecialValues) {
     EXPECT_EQ(FormatFloat(std::numeric_limits<double>::quiet_NaN(), U','), "NAN");
@@ -68,6 +74,11 @@ struct ParseCase {
     std::optional<double> expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << " with '" << static_cast<char>(c.separator) << "' -> "
+        << ::testing::PrintToString(c.expected);
+}
+
 class ParseFloatTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseFloatTest, AcceptsOnlyTheGivenSeparator) {
@@ -90,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"abc", U',', std::nullopt}, ParseCase{"1e", U',', std::nullopt},
                       ParseCase{"1e+", U',', std::nullopt}, ParseCase{"1E400", U',', std::nullopt},
                       ParseCase{"inf", U',', std::nullopt}, ParseCase{"nan", U',', std::nullopt},
-                      ParseCase{"0x10", U',', std::nullopt}, ParseCase{"12kHz", U',', std::nullopt}));
+                      ParseCase{"0x10", U',', std::nullopt}, ParseCase{"12kHz", U',', std::nullopt}),
+    [](const auto& info) {
+        return testsupport::IndexedName(info, std::string(info.param.text) +
+                                                  (info.param.separator == U',' ? "_comma" : "_point"));
+    });
 
 TEST(ParseFloat, IsCorrectlyRounded) {
     // The nearest double, as the compiler reads the same literal.
@@ -103,6 +118,10 @@ struct IntCase {
     const char* text;
     std::optional<int32_t> expected;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << " -> " << ::testing::PrintToString(c.expected);
+}
 
 class ParseIntTest : public ::testing::TestWithParam<IntCase> {};
 
@@ -120,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"$100000000", std::nullopt}, IntCase{"-$10", -16}, IntCase{"12 ", std::nullopt},
                       IntCase{"1.0", std::nullopt}, IntCase{"", std::nullopt}, IntCase{"$", std::nullopt},
                       IntCase{"0x", std::nullopt}, IntCase{"-", std::nullopt}, IntCase{"1e3", std::nullopt},
-                      IntCase{"FF", std::nullopt}));
+                      IntCase{"FF", std::nullopt}),
+    [](const auto& info) { return testsupport::IndexedName(info, info.param.text); });
 
 TEST(FormatInt, SignedDecimal) {
     EXPECT_EQ(platform::FormatInt(static_cast<int32_t>(4294967295u)), "-1");

@@ -1,12 +1,19 @@
 #include "TempDir.h"
 
+#include "ScratchDir.h"
+
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "platform-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() /
+         ("platform-" + testsupport::TestFileTag() + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

@@ -1,6 +1,6 @@
+#include "CaseName.h"
 #include "CmdLine.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +14,10 @@ struct Case {
     std::uint8_t device;
     const char* error;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.args);
+}
 
 class CmdLineCase : public ::testing::TestWithParam<Case> {};
 
@@ -41,10 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{""}, false, 0, NotNumerical}, Case{{"1.0"}, false, 0, NotNumerical},
                       Case{{"99999999999"}, false, 0, NotNumerical}),
     [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name = "n" + std::to_string(info.index) + "_";
-        for (char c : info.param.args.empty() ? std::string("none") : info.param.args.front())
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
+        return testsupport::IndexedName(info, info.param.args.empty() ? std::string("none")
+                                                                      : info.param.args.front());
     });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StartupFixture.h"
 
 #include "AppWindows.h"
+#include "ScratchDir.h"
 #include "TestApp.h"
 #include "fmMain.h"
 #include "platform/ExePath.h"
@@ -8,6 +9,8 @@
 #include "platform/qt/QtMainThreadInvoker.h"
 
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using virelm::sim::SimBoardControl;
@@ -21,7 +24,12 @@ void TProbeMessages::show(platform::MessageKind, const std::string& text) {
 
 void TStartup::SetUp() {
     TestApp();
-    std::string pattern = (fs::temp_directory_path() / "virelmm-ui-XXXXXX").string();
+    // Shared-memory exports of this process only: test programs run side by side (a test and its
+    // ThreadSanitizer twin at the same time). A test that chose its own names keeps them.
+    setenv("VIRELM_POND_PREFIX", ("/virelm_ui_" + std::to_string(::getpid()) + "_ch").c_str(), 0);
+    std::string pattern = (fs::temp_directory_path() / ("virelmm-ui-" + testsupport::TestFileTag() + "-" +
+                                                        std::to_string(::getpid()) + "-XXXXXX"))
+                              .string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     Folder = pattern;
     fs::create_directory_symlink(fs::path(VIRELM_BIN_DIR) / "Firmware", Folder / "Firmware");

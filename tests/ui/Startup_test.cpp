@@ -2,7 +2,6 @@
 #include "AppWindows.h"
 #include "MainGlobals.h"
 #include "StartupFixture.h"
-#include "widgets/Timer.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"
@@ -11,6 +10,7 @@
 #include "fmOptions.h"
 #include "frmDevParam.h"
 #include "platform/NamedEventRegistry.h"
+#include "widgets/Timer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +119,10 @@ struct DiscoveryCase {
     std::uint8_t wanted;
     int opened; // driver index, -1: none
 };
+
+void PrintTo(const DiscoveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Discovery : public TStartup, public ::testing::WithParamInterface<DiscoveryCase> {};
 
@@ -298,6 +302,10 @@ struct FatalCase {
     std::string failingCall;
     bool fatal;
 };
+
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FatalBringUp : public TStartup, public ::testing::WithParamInterface<FatalCase> {};
 

@@ -1,5 +1,6 @@
 // The windows as the reader threads reach them.
 #include "AppWindows.h"
+#include "ScratchDir.h"
 #include "TestApp.h"
 #include "WindowSinks.h"
 #include "fmHistogramm.h"
@@ -70,14 +71,14 @@ TEST_F(Sinks, SearchWindowProgressAndReport) {
     EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("Накопление...\n\nПоиск...\n"));
 
     // The analyser writes its report in CP1251 with CR LF.
-    const std::filesystem::path report = std::filesystem::temp_directory_path() / "virelmm-ui-out.txt";
+    const testsupport::TScratchDir dir("virelmm-ui");
+    const std::filesystem::path report = dir.File("Out.txt");
     {
         std::ofstream out(report, std::ios::binary);
         out << "\xCA\xEE\xE4: R=1/2\r\n\xC3\xEE\xF2\xEE\xE2\xEE\r\n"; // "Код: R=1/2", "Готово"
     }
     sinks.ShowSearchReport(report.string());
     EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("Код: R=1/2\nГотово\n"));
-    std::filesystem::remove(report);
     EXPECT_FALSE(fmPUInfo->Visible()); // loading the report does not show the window
 }
 

@@ -24,7 +24,7 @@ DevsParams Board() {
     p.LCType = 1;
     p.ModuleVersion = "M-3.1";
     p.LCSerial = "LC-77";
-    p.LCVer = "3";
+    p.LCVer = std::string("3"); // assigning the one-letter literal trips a false -Wrestrict of GCC 12
     p.InterfaceVer = 3;
     return p;
 }

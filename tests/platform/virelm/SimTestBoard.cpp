@@ -1,18 +1,25 @@
 #include "SimTestBoard.h"
 
+#include "ScratchDir.h"
+
 #include <cmath>
 #include <fstream>
-#include <random>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace simtest {
 
 ImageFolder::ImageFolder() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("virelm-sim-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() /
+         ("virelm-sim-" + testsupport::TestFileTag() + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+    dir_ = pattern;
     for (const std::string& p : {loader(), ram(), dem(), dec(), rs()}) {
         std::ofstream f(p, std::ios::binary);
         f << "stand-in image";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "SimTestBoard.h"
 
 using namespace simtest;
@@ -62,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(, CarrierReadout,
                                            CarrierCase{2150000, 2150000}, CarrierCase{140000, 140000},
                                            CarrierCase{140000, 104000}, CarrierCase{140000, 175999.9},
                                            CarrierCase{70000, 70000}, CarrierCase{70000, 47000},
-                                           CarrierCase{70000, 92500.125}));
+                                           CarrierCase{70000, 92500.125}),
+                         [](const auto& info) {
+                             return testsupport::NameText(
+                                 "carrier " + ::testing::PrintToString(info.param.carrierKHz) + " at " +
+                                 ::testing::PrintToString(info.param.centralKHz));
+                         });
 
 struct ClockCase {
     double clockKHz;
@@ -86,7 +92,11 @@ TEST_P(ClockReadout, MeasurementEqualsTheSetClock) {
 INSTANTIATE_TEST_SUITE_P(, ClockReadout,
                          ::testing::Values(ClockCase{1000, 1}, ClockCase{1457, 1}, ClockCase{729.16, 2},
                                            ClockCase{12.345, 64}, ClockCase{0.36, 2048},
-                                           ClockCase{0.3, 4096}));
+                                           ClockCase{0.3, 4096}),
+                         [](const auto& info) {
+                             return testsupport::NameText("clock " +
+                                                          ::testing::PrintToString(info.param.clockKHz));
+                         });
 
 TEST_F(Registers, ClockWordOfTheExampleReadsBackItsLowBits) {
     Open();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 namespace {
 
 const std::string kFirmware = std::string(VIRELM_RESOURCES_DIR) + "/Firmware/";
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(, ReceiveFilter,
                                            FilterCase{"n60d_4.dat", FilterCase::RootNyquist, 0.60},
                                            FilterCase{"nf40d_4.dat", FilterCase::Nyquist, 0.40},
                                            FilterCase{"nf60d_4.dat", FilterCase::Nyquist, 0.60},
-                                           FilterCase{"wded_4.dat", FilterCase::Wide, 0}));
+                                           FilterCase{"wded_4.dat", FilterCase::Wide, 0}),
+                         [](const auto& info) { return testsupport::NameText(info.param.file); });
 
 std::vector<std::uint32_t> ReadPack(const std::string& name) {
     std::ifstream f(kFirmware + "DMDPack/" + name, std::ios::binary);
@@ -170,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return k ^ (k >> 1);
                  }},
         PackCase{"OQAM_16.DAT", 4, 4, [](int i, int q) { return QamPair(i) << 2 | QamPair(q); }},
-        PackCase{"OQAM_8.DAT", 5, 3, nullptr}));
+        PackCase{"OQAM_8.DAT", 5, 3, nullptr}),
+    [](const auto& info) { return testsupport::NameText(info.param.file); });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "SimTestBoard.h"
 #include "platform/NamedEventRegistry.h"
 
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         // complex 16-bit baseband at twice the clock: 8 bytes per symbol
         PaceCase{"IQ format 1", 16, IqWord(true, false, 3, 1), 1457, 2048, 1457e3 * 8},
         // 16-bit ADC samples at 186.67 MHz exceed the bus: the bus limit (132 MB/s) paces
-        PaceCase{"IQ format 2", 16, IqWord(true, false, 3, 2), 1000, 131072, 132e6}));
+        PaceCase{"IQ format 2", 16, IqWord(true, false, 3, 2), 1000, 131072, 132e6}),
+    [](const auto& info) { return testsupport::NameText(info.param.what); });
 
 TEST_F(Streams, BlocksAreAFunctionOfSettingsAndBlockNumber) {
     auto record = [&](std::uint64_t seed) {
