@@ -11,7 +11,7 @@
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
-#include "widgets/LiveNumericKeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/SpinButton.h"
 
@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -130,35 +132,45 @@ QWidget* WithSpin(QLineEdit* box, TSpinButton* spin) {
     return row;
 }
 
-// Presses and releases of one mouse button over the channel list's viewport. A right button must
-// not change the selected row, so its press is swallowed and its release reported.
-class TChannelListMouse : public QObject {
+// The channel list. Every left click (also on the row already selected) and every row change by
+// the keys runs OnClick; a right button leaves the selected row alone, its press is swallowed and
+// its release reported. Every release goes to OnMouseUp. The refresh's setCurrentRow runs nothing.
+class TChannelList : public QListWidget {
   public:
-    TChannelListMouse(QWidget* viewport, std::function<void(Qt::MouseButton, const QPoint&)> OnMouseUp)
-        : QObject(viewport), FOnMouseUp(std::move(OnMouseUp)) {
-        viewport->installEventFilter(this);
-    }
+    std::function<void()> OnClick;
+    std::function<void(Qt::MouseButton, const QPoint&)> OnMouseUp;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const Qt::MouseButton button = mouse->button();
-            const QPoint globalPos = mouse->globalPos();
-            RunGuarded([&] { FOnMouseUp(button, globalPos); });
-            return button == Qt::RightButton;
-        }
-        default:
-            return QObject::eventFilter(watched, event);
-        }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && OnClick)
+            RunGuarded(OnClick);
     }
-
-  private:
-    std::function<void(Qt::MouseButton, const QPoint&)> FOnMouseUp;
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton)
+            return event->accept();
+        QListWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton)
+            return event->accept();
+        QListWidget::mouseDoubleClickEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const Qt::MouseButton button = event->button();
+        const QPoint globalPos = event->globalPos();
+        if (button == Qt::RightButton)
+            event->accept();
+        else
+            QListWidget::mouseReleaseEvent(event);
+        // A left press in the list selected a row (or kept the selected one): that row becomes the
+        // current channel.
+        if (button == Qt::LeftButton && currentRow() >= 0 && OnClick)
+            RunGuarded(OnClick);
+        if (OnMouseUp)
+            RunGuarded([&] { OnMouseUp(button, globalPos); });
+    }
 };
 
 // Items of pmApplForAll: the field copied from the current channel and the setter run for every
@@ -189,7 +201,8 @@ const TApplyItem ApplyItems[9] = {
 
 void TfmMain::BuildDemodPage() {
     auto* channelLabel = new QLabel("№ Канала");
-    lbNumChannel = new QListWidget;
+    auto* channelList = new TChannelList;
+    lbNumChannel = channelList;
     lbNumChannel->setObjectName("lbNumChannel");
     lbNumChannel->setAccessibleName("№ Канала");
     QFont listFont = lbNumChannel->font();
@@ -202,12 +215,10 @@ void TfmMain::BuildDemodPage() {
     lbNumChannel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbNumChannel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbNumChannel->setFixedSize(44, 312);
-    // Rows change by mouse or keys; the refresh selects rows with the signals blocked.
-    connect(lbNumChannel, &QListWidget::currentRowChanged, this,
-            [this] { RunGuarded([this] { lbNumChannelClick(); }); });
-    new TChannelListMouse(lbNumChannel->viewport(), [this](Qt::MouseButton button, const QPoint& globalPos) {
+    channelList->OnClick = [this] { lbNumChannelClick(); };
+    channelList->OnMouseUp = [this](Qt::MouseButton button, const QPoint& globalPos) {
         lbNumChannelMouseUp(button, globalPos);
-    });
+    };
 
     pmApplForAll = new QMenu(this);
     pmApplForAll->setObjectName("pmApplForAll");
@@ -311,6 +322,8 @@ void TfmMain::BuildDemodPage() {
     sbMCarrFreq->OnUpClick = [this] { sbMCarrFreqUpClick(); };
     sbMClockFreq->OnDownClick = [this] { sbMClockFreqDownClick(); };
     sbMClockFreq->OnUpClick = [this] { sbMClockFreqUpClick(); };
+    NotReentered(sbMCarrFreq);
+    NotReentered(sbMClockFreq);
 }
 
 void TfmMain::ShowDemodChannel() {
@@ -415,6 +428,24 @@ void TfmMain::edMPerStepEnter() {
 }
 
 // Spin buttons --------------------------------------------------------------------------------
+
+void TfmMain::NotReentered(TSpinButton* spin) {
+    auto busy = std::make_shared<bool>(false);
+    auto wrap = [busy](std::function<void()>& handler) {
+        handler = [busy, inner = std::move(handler)] {
+            if (*busy || !inner)
+                return;
+            *busy = true;
+            struct TRelease {
+                bool& Busy;
+                ~TRelease() { Busy = false; }
+            } release{*busy};
+            inner();
+        };
+    };
+    wrap(spin->OnUpClick);
+    wrap(spin->OnDownClick);
+}
 
 void TfmMain::sbMCarrFreqDownClick() {
     StepCarrier(-BoardObj->MCPerStep[BoardObj->CurrentChannel]);

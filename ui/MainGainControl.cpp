@@ -7,7 +7,7 @@
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
-#include "widgets/LiveNumericKeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "widgets/PaintBox.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/SpinButton.h"
@@ -151,6 +151,7 @@ void TfmMain::BuildMeasurePanel() {
     sbRRU1 = StepButton("sbRRU1", "РРУ1");
     sbRRU1->OnUpClick = [this] { StepARU1(true); };
     sbRRU1->OnDownClick = [this] { StepARU1(false); };
+    NotReentered(sbRRU1);
     layout->addWidget(sbRRU1);
     layout->addSpacing(8);
 
@@ -164,6 +165,7 @@ void TfmMain::BuildMeasurePanel() {
     sbRRU2 = StepButton("sbRRU2", "РРУ2");
     sbRRU2->OnUpClick = [this] { StepARU2(true); };
     sbRRU2->OnDownClick = [this] { StepARU2(false); };
+    NotReentered(sbRRU2);
     layout->addWidget(sbRRU2);
     layout->addStretch(1);
 }
@@ -225,7 +227,9 @@ void TfmMain::ShowGainChannel() {
 }
 
 void TfmMain::ShowGainBoxes() {
-    edAru1Soft->setEnabled(BoardObj->LCType == 0);
+    // Other converter types leave the box as it is.
+    if (BoardObj->LCType <= 1)
+        edAru1Soft->setEnabled(BoardObj->LCType == 0);
     const TRegARU2& mode = BoardObj->RegARU2Arr[BoardObj->CurrentChannel];
     {
         const QSignalBlocker blocker(cbRegARU2);
@@ -296,8 +300,9 @@ void TfmMain::StepARU1(bool up) {
     // Down lowers and up raises the attenuation shown; each step starts from the last read-back.
     TVirelHWClass& board = *BoardObj;
     if (board.LCType == 0 && HardSoft == 0) {
+        // Down is bounded by code 0 only, up by code 25 (50 dB) only.
         const double code = (board.MCARU1Hard + (up ? 2.0 : -2.0)) / 2;
-        board.HARU1 = static_cast<std::uint32_t>(std::ceil(std::clamp(code, 0.0, 25.0)));
+        board.HARU1 = static_cast<std::uint32_t>(std::ceil(up ? std::min(code, 25.0) : std::max(code, 0.0)));
     } else if (board.LCType == 0 && HardSoft == 1) {
         double step = board.MCARU1Soft + (up ? 1.0 : -1.0);
         step = step < 1 ? 0 : std::min(step, 31.0);

@@ -128,7 +128,7 @@ void TfmMain::BuildRecordPage() {
     auto* right = new QVBoxLayout;
     right->addWidget(BuildRecordParams());
     right->addWidget(BuildRecordButtons());
-    gbMFind = new QGroupBox("Поиск ПУ кода");
+    gbMFind = new QGroupBox("Поиск ПУ кодов");
     gbMFind->setObjectName("gbMFind");
     gbMFind->setMinimumHeight(rowHeight * 3);
     right->addWidget(gbMFind);
@@ -267,6 +267,8 @@ void TfmMain::ShowRecordChannel() {
         clbMRec->item(row)->setCheckState(BoardObj->RecChEnabled[row] ? Qt::Checked : Qt::Unchecked);
     if (ch < ChannelCount)
         cbMRecSource->setCurrentIndex(BoardObj->RecFormat[ch]);
+    // The current channel may have changed from outside the page (the constellation's list).
+    ApplyRecordLock();
 }
 
 void TfmMain::ShowRecordBoxes() {
@@ -307,6 +309,9 @@ void TfmMain::cbMRecSourceChange() {
         const int ch = BoardObj->CurrentChannel;
         const int format = cbMRecSource->currentIndex();
         if (ch >= ChannelCount || format < 0)
+            return;
+        // A channel that records keeps its format until it is unticked or "Стоп".
+        if (FRecSessionDest && BoardObj->RecChEnabled[ch])
             return;
         if (format <= 2) {
             for (int other = 0; other < ChannelCount; ++other) {

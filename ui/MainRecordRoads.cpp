@@ -295,6 +295,8 @@ void TfmMain::bMRecStopClick() {
 void TfmMain::StopIQRecording(bool Adc) {
     TRWThread_IQ& iq = *IQRWThreadObj;
     iq.Go = false;
+    // Given back: from now on the IQ stream may serve a display, which "Стоп" must not disturb.
+    FIQRecorded = false;
     SyncTimer8->SetEnabled(false);
     if (Adc) {
         BoardObj->IQChannel.StartStop = 0;
@@ -310,7 +312,7 @@ void TfmMain::StopIQRecording(bool Adc) {
 
 void TfmMain::StopRecordToFile() {
     SyncTimer1->SetEnabled(false);
-    // Only a recording that used the IQ stream gives it back.
+    // Only an IQ recording not yet stopped gives the IQ stream back.
     if (FIQRecorded || IQRWThreadObj->Go)
         StopIQRecording(true);
     for (auto& reader : DMDRWThreadObj) {

@@ -10,13 +10,19 @@ QColor ToQColor(TColor c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// One pixel of the box. Filled as a 1 x 1 square so that it covers the whole pixel also on a
+// scaled screen (a cosmetic point would cover one device pixel only).
+void Pixel(QPainter& p, int x, int y, const QColor& colour) {
+    p.fillRect(x, y, 1, 1, colour);
+}
+
 // One-pixel line from (x0, y0) towards (x1, y1), the end point itself not drawn.
 // Only horizontal and vertical lines occur.
-void LineTo(QPainter& p, int x0, int y0, int x1, int y1) {
+void LineTo(QPainter& p, const QColor& colour, int x0, int y0, int x1, int y1) {
     const int dx = (x1 > x0) - (x1 < x0);
     const int dy = (y1 > y0) - (y1 < y0);
     for (int x = x0, y = y0; x != x1 || y != y1; x += dx, y += dy)
-        p.drawPoint(x, y);
+        Pixel(p, x, y, colour);
 }
 
 } // namespace
@@ -52,9 +58,8 @@ void TMyLedRect::Draw(QPainter& canvas, int W, int H) const {
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.fillRect(0, 0, W, H, ToQColor(CActive ? CActiveColor : CInactiveColor));
     const QColor white(255, 255, 255);
-    canvas.setPen(white);
-    canvas.drawPoint(3, 3);
-    canvas.drawPoint(4, 3);
+    Pixel(canvas, 3, 3, white);
+    Pixel(canvas, 4, 3, white);
     struct Bevel {
         QColor pen;
         int x0, y0, x1, y1, x2, y2;
@@ -66,8 +71,7 @@ void TMyLedRect::Draw(QPainter& canvas, int W, int H) const {
         {white, W - 1, H - 1, W - 1, -1, -1, H - 1},
     };
     for (const Bevel& b : bevel) {
-        canvas.setPen(b.pen);
-        LineTo(canvas, b.x0, b.y0, b.x1, b.y1);
-        LineTo(canvas, b.x0, b.y0, b.x2, b.y2);
+        LineTo(canvas, b.pen, b.x0, b.y0, b.x1, b.y1);
+        LineTo(canvas, b.pen, b.x0, b.y0, b.x2, b.y2);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ConsoleMessageService.h"
 #include "platform/Services.h"
 #include "platform/qt/QtServices.h"
+#include "widgets/AppFont.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,6 +38,7 @@ std::optional<int> CloseAfterMs() {
 int RunProgram(QApplication& app) {
     platform::ConsoleMessageService console; // outlives the services, which restore the default
     platform::QtServices services("VIRELMM");
+    UseDesktopFont(app);
     if (ConsoleMessages())
         platform::SetMessageService(&console);
 

@@ -181,7 +181,7 @@ class TfmMain : public TForm, public TMainSettings {
     QPushButton* bMBitFlow = nullptr;
     QPushButton* bMRecStart = nullptr;
     QPushButton* bMRecStop = nullptr;
-    // Group "Поиск ПУ кода"; its controls come with the FEC search (null until then).
+    // Group "Поиск ПУ кодов"; its controls come with the FEC search (null until then).
     QGroupBox* gbMFind = nullptr;
     QPushButton* bMFind1 = nullptr;
     QPushButton* bMFind2 = nullptr;
@@ -275,6 +275,9 @@ class TfmMain : public TForm, public TMainSettings {
     void sbMClockFreqUpClick();
     void StepCarrier(double delta);
     void StepClock(double delta);
+    // Keeps both arrows of `spin` out of their handlers while one of them runs: a held arrow
+    // repeats also while a box raised inside its handler is open.
+    static void NotReentered(class TSpinButton* spin);
     // The operator selected a row of lbNumChannel: it becomes the current channel.
     void lbNumChannelClick();
     // A mouse button released over lbNumChannel (globalPos: screen pixels).
@@ -331,7 +334,8 @@ class TfmMain : public TForm, public TMainSettings {
     QWidget* BuildRecordParams();
     QWidget* BuildRecordButtons();
     void BuildRecordPopup();
-    // UpdateNotebooks' part: clbMRec row and ticks, cbMRecSource.
+    // UpdateNotebooks' part: clbMRec row and ticks, cbMRecSource and, while a recording runs,
+    // the locks that follow the current channel's tick.
     void ShowRecordChannel();
     // UpdateMChannel's part: file mask, destination, block size.
     void ShowRecordBoxes();
@@ -373,7 +377,7 @@ class TfmMain : public TForm, public TMainSettings {
     std::array<bool, 16> SharedMemConnected{};
     bool FRecLocked = false;                     // from "Пуск" to "Стоп"
     std::optional<std::uint8_t> FRecSessionDest; // destination of the start that passed its checks
-    bool FIQRecorded = false;                    // the IQ reader recorded during this session
+    bool FIQRecorded = false;                    // an IQ recording of this session not yet stopped
     int FRecRowClicked = -1;                     // row whose click action the press has run
 
     // ---- Menu bar (MainMenu.cpp) ----

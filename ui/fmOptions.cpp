@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QThread>
@@ -361,6 +362,12 @@ bool TfmOptions::FormCloseQuery() {
 
 void TfmOptions::FormClose() {
     StopTimers();
+}
+
+void TfmOptions::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    if (event->spontaneous() && Visible())
+        TempTimer->SetEnabled(true);
 }
 
 void TfmOptions::hideEvent(QHideEvent* event) {

@@ -70,6 +70,9 @@ class TfmOptions : public TForm, public TOptionsSettings {
     bool FormCloseQuery() override;
     // Stops TempTimer.
     void FormClose() override;
+    // TempTimer stops with any hide and resumes when the window system shows the window again
+    // (restored from the task bar: no refill).
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:

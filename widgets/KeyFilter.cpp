@@ -54,7 +54,7 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-TKeyFilter* NumericKeyFilter(QLineEdit* box, char32_t separator) {
-    return new TKeyFilter(box, TKeyFilter::Numeric(separator),
+TKeyFilter* NumericKeyFilter(QLineEdit* box, const char32_t* separator) {
+    return new TKeyFilter(box, [separator](char32_t c) { return TKeyFilter::Numeric(*separator)(c); },
                           "В данном поле должны вводится только числовые значения!");
 }

@@ -30,6 +30,8 @@ class TKeyFilter : public QObject {
     std::string FRefused;
 };
 
-// The main window's numeric-box filter: Numeric(DecSeparator) with the text
-// "В данном поле должны вводится только числовые значения!".
-TKeyFilter* NumericKeyFilter(QLineEdit* box, char32_t separator);
+// The main window's numeric-box filter: Numeric(*separator) with the text
+// "В данном поле должны вводится только числовые значения!". *separator is read at every key,
+// so boxes built before the locale's separator is known follow it; it must outlive the box
+// (the window global DecSeparator). Main thread.
+TKeyFilter* NumericKeyFilter(QLineEdit* box, const char32_t* separator);

@@ -296,6 +296,10 @@ struct CentralCase {
     bool warned;       // unparsable text
 };
 
+void PrintTo(const CentralCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CentralFreq : public TDemodPage,
                     public ::testing::WithParamInterface<std::tuple<CentralCase, char32_t>> {};
 
@@ -309,11 +313,12 @@ TEST_P(CentralFreq, LimitsRoundsToTenMHzHalfEvenAndTunesConverter) {
     EXPECT_DOUBLE_EQ(SimBoardControl::Firmware(0).converterHz, c.mhz * 1e6);
     EXPECT_EQ(SimBoardControl::CallCount("SetCarrierMulti"), 1u);
     EXPECT_TRUE(SimBoardControl::Writes().empty());
-    if (c.warned)
+    if (c.warned) {
         EXPECT_EQ(Boxes.messages(),
                   (std::vector<MessageRecorder::Message>{{MessageKind::Warning, BadNumber}}));
-    else
+    } else {
         EXPECT_EQ(Boxes.count(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,6 +353,10 @@ struct CarrierCase {
     const char* shown; // box text afterwards
     std::vector<std::string> warnings;
 };
+
+void PrintTo(const CarrierCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CarrierEntry : public TDemodPage,
                      public ::testing::WithParamInterface<std::tuple<CarrierCase, char32_t>> {};
@@ -414,6 +423,10 @@ struct TypedCase {
     bool warned;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClockEntry : public TDemodPage,
                    public ::testing::WithParamInterface<std::tuple<TypedCase, char32_t>> {};
 
@@ -424,11 +437,12 @@ TEST_P(ClockEntry, TypedLimitsThenSetter) {
     Enter(fmMain->edMClockFreq, WithSep(c.typed, sep));
     EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[ch], c.value);
     EXPECT_EQ(fmMain->edMClockFreq->text(), WithSep(c.shown, sep));
-    if (c.warned)
+    if (c.warned) {
         EXPECT_EQ(Boxes.messages(),
                   (std::vector<MessageRecorder::Message>{{MessageKind::Warning, BadNumber}}));
-    else
+    } else {
         EXPECT_EQ(Boxes.count(), 0u);
+    }
     EXPECT_EQ(Indices(SimBoardControl::Writes()), ClockWrites(ch));
 }
 
@@ -456,11 +470,12 @@ TEST_P(StepEntry, LimitsAndNoRegister) {
     Enter(fmMain->edMPerStep, WithSep(c.typed, sep));
     EXPECT_DOUBLE_EQ(BoardObj->MCPerStep[ch], c.value);
     EXPECT_EQ(fmMain->edMPerStep->text(), WithSep(c.shown, sep));
-    if (c.warned)
+    if (c.warned) {
         EXPECT_EQ(Boxes.messages(),
                   (std::vector<MessageRecorder::Message>{{MessageKind::Warning, BadNumber}}));
-    else
+    } else {
         EXPECT_EQ(Boxes.count(), 0u);
+    }
     EXPECT_TRUE(SimBoardControl::Writes().empty());
 }
 
@@ -486,6 +501,10 @@ struct SpinCase {
     std::uint8_t demMode;
     double start, step, expected; // kHz
 };
+
+void PrintTo(const SpinCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpinButtons : public TDemodPage, public ::testing::WithParamInterface<SpinCase> {};
 
@@ -550,6 +569,10 @@ struct ComboCase {
     bool filter;            // LoadFilter_M, else SetKindOFModulation_M
     std::uint32_t modeBits; // mode-word bits that item 1 sets
 };
+
+void PrintTo(const ComboCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Combos : public TDemodPage, public ::testing::WithParamInterface<ComboCase> {};
 
@@ -676,6 +699,70 @@ TEST_F(TDemodPage, ChannelClickSelectsChannelMovesIqStreamAndRefreshes) {
     EXPECT_EQ(SimBoardControl::WrittenRegister(0, IqControl) >> 16 & 0xF, 7u);
 }
 
+// A click on the row already selected runs the channel change again: the IQ stream is set once
+// more and the refresh sends the channel's second gain control again. The refresh's own row
+// selection runs nothing.
+TEST_F(TDemodPage, ClickOnSelectedRowRunsChannelChangeAgain) {
+    StartOnChannel(4);
+    ASSERT_EQ(fmMain->lbNumChannel->currentRow(), 4);
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        SimBoardControl::ClearLogs();
+        QTest::mouseClick(fmMain->lbNumChannel->viewport(), Qt::LeftButton, {}, RowCentre(4));
+        EXPECT_EQ(BoardObj->CurrentChannel, 4);
+        std::vector<std::uint32_t> iq, gain;
+        for (const RegisterWrite& w : SimBoardControl::Writes()) {
+            if (w.index == IqControl)
+                iq.push_back((w.value >> 16) & 0xF);
+            if (w.index == Aru2Gain + 4)
+                gain.push_back(w.value);
+        }
+        EXPECT_EQ(iq, std::vector<std::uint32_t>{4});
+        EXPECT_EQ(gain.size(), 1u);
+    }
+
+    // Selecting a row from code (as the refresh does) changes no channel and sends nothing.
+    SimBoardControl::ClearLogs();
+    fmMain->lbNumChannel->setCurrentRow(9);
+    EXPECT_EQ(BoardObj->CurrentChannel, 4);
+    EXPECT_TRUE(SimBoardControl::Writes().empty());
+    // A key that leaves the row where it is runs nothing either.
+    fmMain->lbNumChannel->setCurrentRow(15);
+    QTest::keyClick(fmMain->lbNumChannel, Qt::Key_Down);
+    EXPECT_EQ(BoardObj->CurrentChannel, 4);
+    EXPECT_TRUE(SimBoardControl::Writes().empty());
+    QTest::keyClick(fmMain->lbNumChannel, Qt::Key_Home);
+    EXPECT_EQ(BoardObj->CurrentChannel, 0);
+}
+
+// A held arrow repeats while the error box raised inside its handler is open: the repeat does not
+// run the handler again, and the arrow works again once the box is closed.
+TEST_F(TDemodPage, SpinHandlerNotReenteredFromItsBox) {
+    StartOnChannel(3);
+    platform::SetMessageService(&Messages);
+    BoardObj->CentralFreq = 1000000;
+    BoardObj->MCCarrFreq[3] = 1000000;
+    BoardObj->MCPerStep[3] = 1;
+    virelm::sim::FaultSpec fault;
+    fault.call = "_devoutp";
+    fault.text = "Ошибка записи регистра";
+    fault.times = 1;
+    SimBoardControl::InjectFault(fault);
+    QToolButton* up = fmMain->sbMCarrFreq->UpButton();
+    int boxes = 0;
+    Messages.Probe = [&](const std::string&) {
+        ++boxes;
+        up->click(); // the repeat inside the box
+    };
+    up->click();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{fault.text});
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[3], 1000001);
+    Messages.Probe = nullptr;
+    up->click();
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[3], 1000002);
+}
+
 TEST_F(TDemodPage, ChannelChangeDuringIqRecordingLeavesIqStreamAlone) {
     StartOnChannel(2);
     ASSERT_TRUE(fmMain->IQRWThreadObj);
@@ -722,6 +809,10 @@ struct ApplyCase {
     std::function<std::vector<std::uint32_t>(std::uint32_t)> writes; // per channel
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+    *os << c.action;
+}
+
 class ApplyForAll : public TDemodPage, public ::testing::WithParamInterface<ApplyCase> {};
 
 TEST_P(ApplyForAll, CopiesCurrentValueAndRunsSetterForEveryChannelInOrder) {
@@ -739,10 +830,11 @@ TEST_P(ApplyForAll, CopiesCurrentValueAndRunsSetterForEveryChannelInOrder) {
     fmMain->findChild<QAction*>(c.action)->trigger();
     std::vector<std::uint32_t> expected;
     for (std::uint32_t ch = 0; ch < 16; ++ch) {
-        if (c.byteField)
+        if (c.byteField) {
             EXPECT_EQ((b.*c.byteField)[ch], 1) << ch;
-        else
+        } else {
             EXPECT_EQ((b.*c.realField)[ch], 1050000.5) << ch;
+        }
         const auto one = c.writes(ch);
         expected.insert(expected.end(), one.begin(), one.end());
     }
@@ -776,6 +868,8 @@ INSTANTIATE_TEST_SUITE_P(
 // VIRELM_SHOT_DIR set, the page is also written there as a PNG for a look.
 TEST_F(TDemodPage, PageLaysOutWithoutClipping) {
     StartOnChannel(12, U',');
+    BoardObj->RegARU2Arr[12] = TRegARU2{4, 2, 5, 1.25}; // the user group shown too
+    fmMain->UpdateMChannel();
     fmMain->MainPageControl->setCurrentIndex(0);
     fmMain->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return fmMain->gbDem->isVisible(); }, 5000));

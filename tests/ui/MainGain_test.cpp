@@ -162,6 +162,20 @@ TEST_F(MainGain, SmoothBoxDisabledForConverterTypeOne) {
     EXPECT_FALSE(fmMain->edAru1Soft->isEnabled());
 }
 
+// The refresh enables the smooth box for type 0, disables it for type 1 and leaves it as it is for
+// any other type.
+TEST_F(MainGain, SmoothBoxKeptForOtherConverterTypes) {
+    ASSERT_NO_FATAL_FAILURE(Begin(1));
+    const std::pair<std::uint8_t, bool> steps[] = {
+        {2, false}, {0, true}, {7, true}, {1, false}, {255, false}};
+    for (const auto& [type, enabled] : steps) {
+        SCOPED_TRACE(int(type));
+        BoardObj->LCType = type;
+        fmMain->UpdateMChannel();
+        EXPECT_EQ(fmMain->edAru1Soft->isEnabled(), enabled);
+    }
+}
+
 // Ticking "РРУ1" starts the manual setting from the levels read back; clearing it goes back to
 // automatic.
 TEST_F(MainGain, FirstControlManualStartsFromReadBack) {
@@ -252,12 +266,13 @@ TEST_P(FirstControlStep, SendsStepFromReadBack) {
     EXPECT_EQ(words[0], words[1]);
     EXPECT_EQ(Bits(words[0], 15, 15), 1u);
     // Type 0: discrete code in bits 16-20, smooth level in bits 0-11; type 1: code in bits 16-22.
-    if (c.lcType == 1)
+    if (c.lcType == 1) {
         EXPECT_EQ(Bits(words[0], 16, 22), c.sent);
-    else if (c.smooth)
+    } else if (c.smooth) {
         EXPECT_EQ(Bits(words[0], 0, 11), c.sent);
-    else
+    } else {
         EXPECT_EQ(Bits(words[0], 16, 20), c.sent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstControlStep,
@@ -265,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstControlStep,
                                            StepCase{"Type0Discrete10dBDown", 0, false, 10, false, 4},
                                            StepCase{"Type0Discrete50dBUpStaysAt25", 0, false, 50, true, 25},
                                            StepCase{"Type0Discrete0dBDownStaysAt0", 0, false, 0, false, 0},
+                                           StepCase{"Type0Discrete62dBDownIs30", 0, false, 62, false, 30},
+                                           StepCase{"Type0Discrete62dBUpIs25", 0, false, 62, true, 25},
                                            StepCase{"Type0Smooth31UpStaysAt31", 0, true, 31, true, 31 * 128},
                                            StepCase{"Type0Smooth0DownStaysAt0", 0, true, 0, false, 0},
                                            StepCase{"Type0Smooth5Down", 0, true, 5, false, 4 * 128},
@@ -405,6 +422,7 @@ TEST_F(MainGain, RefreshSendsOnlySecondControlAgain) {
     fmMain->UpdateNotebooks();
     EXPECT_TRUE(fmMain->chbRru2->isChecked());
     EXPECT_EQ(GainWrites(), 2u);
+    EXPECT_EQ(SimBoardControl::Writes().size(), 2u); // nothing else reaches the board
     ASSERT_EQ(WritesTo(RegARU2Threshold + 7).size(), 1u);
     const auto words = WritesTo(RegARU2Gain + 7);
     ASSERT_EQ(words.size(), 1u);

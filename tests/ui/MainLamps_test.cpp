@@ -124,9 +124,10 @@ TEST_F(MainLamps, LampsSitAtTheirPlaces) {
     const std::pair<const char*, int> labels[] = {{"ВН", 179}, {"ТЧ", 216}, {"ДЕК", 275}, {"ДРС", 362}};
     for (const auto& [text, x] : labels) {
         SCOPED_TRACE(text);
+        const QString caption = QString::fromUtf8(text);
         const auto found = fmMain->gbMSync->findChildren<QLabel*>();
-        const auto it = std::find_if(found.begin(), found.end(),
-                                     [&](QLabel* label) { return label->text() == QString::fromUtf8(text); });
+        const auto it =
+            std::find_if(found.begin(), found.end(), [&](QLabel* label) { return label->text() == caption; });
         ASSERT_NE(it, found.end());
         EXPECT_EQ((*it)->pos(), QPoint(x, 16));
     }
@@ -356,6 +357,17 @@ TEST_F(MainLamps, CloseStopsTimersFirst) {
     EXPECT_TRUE(probed);
     EXPECT_TRUE(running.empty()) << testing::PrintToString(running);
     EXPECT_EQ(BoardObj, nullptr);
+}
+
+TEST_F(MainLamps, TimersRunAtTheirPeriodsOnceTheBoardIsUp) {
+    ASSERT_NO_FATAL_FAILURE(Begin(SimConfig::Defaults(), true));
+    const std::pair<TTimer*, int> periods[] = {
+        {fmMain->SyncTimer5, 200}, {fmMain->SyncTimer6, 500}, {fmMain->SyncTimer7, 200}};
+    for (const auto& [timer, ms] : periods) {
+        SCOPED_TRACE(timer->objectName().toStdString());
+        EXPECT_EQ(timer->interval(), ms);
+        EXPECT_TRUE(timer->Enabled());
+    }
 }
 
 TEST_F(MainLamps, WithoutBoardTimersStayOff) {

@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 class MainMenu : public TStartup {
@@ -179,6 +182,23 @@ TEST_F(MainMenu, ExitClosesMainWindow) {
     EXPECT_FALSE(fmMain->isVisible());
     EXPECT_EQ(Exits.quitCode(), 0);
     EXPECT_EQ(BoardObj, nullptr);
+}
+
+// Renders the four menus for a look (VIRELM_RENDER_DIR names the folder; skipped without it).
+TEST_F(MainMenu, RenderMenus) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VIRELM_RENDER_DIR not set";
+    StartNoBoard();
+    const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
+    for (QMenu* menu : {fmMain->mFile, fmMain->mView, fmMain->mCondition, fmMain->mInf}) {
+        menu->popup(fmMain->mapToGlobal(QPoint(10, 30)));
+        QTest::qWait(20);
+        const std::string file =
+            std::string(dir) + "/menu-" + menu->objectName().toStdString() + "-" + scale + ".png";
+        EXPECT_TRUE(menu->grab().save(QString::fromStdString(file)));
+        menu->hide();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // size, the viewers and the page switch.
 #include "AppWindows.h"
 #include "MainGlobals.h"
+#include "RecordedStreams.h"
 #include "StartupFixture.h"
 #include "board/Defines.h"
 #include "board/RWThread_DMD.h"
@@ -11,6 +12,7 @@
 #include "fmHistogramm.h"
 #include "fmMain.h"
 #include "fmOptions.h"
+#include "fmVectDiag.h"
 #include "platform/ProcessLauncherRecorder.h"
 #include "platform/Services.h"
 #include "platform/pondlink/pondlink.h"
@@ -64,22 +66,6 @@ const std::string FormatOnceShort =
 const std::string DisplayOpen =
     "Запись в формате \"АЦП\", \"I/Q - 8 бит\" или \"I/Q - 16 бит\" невозможна при открытом окне "
     "просмотра! Закройте окно просмотра.";
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The blocks [first, last) of a stream with these settings, as the board makes them.
-std::vector<std::uint8_t> Expected(const virelm::sim::StreamSettings& s, std::uint64_t first,
-                                   std::uint64_t last, std::uint32_t size) {
-    std::vector<std::uint8_t> out;
-    for (std::uint64_t b = first; b < last; ++b) {
-        const auto block = SimBoardControl::ExpectedBlock(s, b, size);
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
-}
 
 // Open descriptors of this process on `path`.
 int OpenCount(const fs::path& path) {
@@ -198,6 +184,10 @@ struct NameCase {
     const char* file;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RecordNames : public TRecordPage, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(RecordNames, EveryStarBecomesTheChannelInsideTheFolder) {
@@ -245,6 +235,10 @@ struct RefusalCase {
     const char* folder; // below the program folder; nullptr: empty recording folder
     const std::string* text;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordRefusals : public TRecordPage, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -305,8 +299,8 @@ TEST_F(TRecordPage, TwoChannelsRecordExactlyTheirStreamsWithoutTheFirstBlock) {
     EXPECT_FALSE(fmMain->RecStarted);
     EXPECT_FALSE(fmMain->SyncTimer1->Enabled());
     EXPECT_EQ(BoardObj->DMDChannel[1].Enable, 0);
-    EXPECT_EQ(ReadAll(Data / "rec_CH2"), Expected(settings1, 1, 6, 1024));
-    EXPECT_EQ(ReadAll(Data / "rec_CH6"), Expected(settings5, 1, 4, 1024));
+    EXPECT_EQ(ReadAll(Data / "rec_CH2"), ExpectedBlocks(settings1, 1, 6, 1024));
+    EXPECT_EQ(ReadAll(Data / "rec_CH6"), ExpectedBlocks(settings5, 1, 4, 1024));
     EXPECT_EQ(SimBoardControl::Stats(Dev, 1).overruns, 0u);
 }
 
@@ -334,14 +328,15 @@ TEST_F(TRecordPage, AnIQRecordingKeepsItsSizeRowAndItsFileIsClosedAtStop) {
     const QString iqText = QString::fromStdString(TRWThread_IQ::RecSizeText(3ull * iqBytes));
     ASSERT_TRUE(Wait([&] { return Cell(4) == iqText && Cell(1) == "1024 Б"; }));
     ASSERT_EQ(OpenCount(Data / "rec_CH5"), 1);
-    // Several ticks of the size timer later the IQ row still shows the IQ file.
-    QTest::qWait(100);
+    // Ticks of the size timer leave the IQ row to the IQ file.
+    ASSERT_TRUE(fmMain->SyncTimer1->Enabled());
+    fmMain->SyncTimerTimer1();
     EXPECT_EQ(Cell(4), iqText);
     fmMain->bMRecStopClick();
     // Closed at "Стоп", without a further block.
     EXPECT_FALSE(IQReader().Go);
     EXPECT_EQ(OpenCount(Data / "rec_CH5"), 0);
-    EXPECT_EQ(ReadAll(Data / "rec_CH5"), Expected(iqSettings, first, first + 3, iqBytes));
+    EXPECT_EQ(ReadAll(Data / "rec_CH5"), ExpectedBlocks(iqSettings, first, first + 3, iqBytes));
     EXPECT_EQ(BoardObj->IQChannel.Master, 0);
     if (fmMain->mView != nullptr) {
         EXPECT_TRUE(fmMain->mView->menuAction()->isEnabled());
@@ -385,6 +380,35 @@ TEST_F(TRecordPage, AnAdcChannelTickedDuringARecordingRunsTheResendAndItsUntickS
     fmMain->bMRecStopClick();
 }
 
+// Once the IQ channel is unticked the IQ stream may serve a display; "Стоп" leaves it alone.
+TEST_F(TRecordPage, StopAfterTheIQChannelsUntickLeavesTheIQStreamToADisplay) {
+    Record(0, 3);
+    Format(3, 0);
+    Mask("rec*");
+    fmMain->bMRecStartClick();
+    ASSERT_TRUE(fmMain->RecStarted);
+    Select(3);
+    Tick(3, true);
+    ASSERT_TRUE(IQReader().Go);
+    Tick(3, false);
+    ASSERT_FALSE(IQReader().Go);
+    ASSERT_TRUE(fmMain->mView->menuAction()->isEnabled());
+    fmMain->mVectDiag->trigger();
+    ASSERT_TRUE(fmVectDiag->Visible());
+    // The capture record of the constellation: one block armed per write.
+    BoardObj->IQChannel.Master = 1;
+    BoardObj->IQChannel.StartStop = 1;
+    BoardObj->IQChannel.Format = 0;
+    SimBoardControl::ClearLogs();
+    fmMain->bMRecStopClick();
+    EXPECT_EQ(BoardObj->IQChannel.Master, 1);
+    EXPECT_EQ(BoardObj->IQChannel.StartStop, 1);
+    for (const auto& w : SimBoardControl::Writes())
+        EXPECT_NE(w.index, 0x160u) << "IQ control word written by the stop";
+    EXPECT_FALSE(Reader(0).Go);
+    fmVectDiag->hide();
+}
+
 TEST_F(TRecordPage, ADemodulatorChannelTickedDuringARecordingStartsAloneAndStopsAlone) {
     BlockCode(7);
     Record(0, 3);
@@ -402,7 +426,7 @@ TEST_F(TRecordPage, ADemodulatorChannelTickedDuringARecordingStartsAloneAndStops
     EXPECT_FALSE(Reader(6).Go);
     EXPECT_EQ(BoardObj->DMDChannel[6].Enable, 0);
     EXPECT_TRUE(Reader(0).Go);
-    EXPECT_EQ(ReadAll(Data / "rec_CH7"), Expected(settings, 1, 3, 1024));
+    EXPECT_EQ(ReadAll(Data / "rec_CH7"), ExpectedBlocks(settings, 1, 3, 1024));
     fmMain->bMRecStopClick();
 }
 
@@ -459,7 +483,7 @@ TEST_F(TRecordPage, AnExportedChannelIsReadByASecondProcess) {
     ASSERT_TRUE(reader.waitForFinished(20000));
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(reader.exitCode(), 0);
-    EXPECT_EQ(ReadAll(dump), Expected(settings, 1, 5, 1024));
+    EXPECT_EQ(ReadAll(dump), ExpectedBlocks(settings, 1, 5, 1024));
 
     // The destination stays locked while the export runs.
     EXPECT_FALSE(fmMain->cbMRecDest->isEnabled());
@@ -678,6 +702,31 @@ TEST_F(TRecordPage, TheRecordingLocksItsControlsUntilStop) {
     EXPECT_FALSE(fmMain->RecStarted);
 }
 
+// The constellation's channel list changes the current channel from outside the page: a
+// recording channel's format stays locked, and its untick still stops it.
+TEST_F(TRecordPage, ARecordingChannelChosenFromOutsideThePageKeepsItsFormat) {
+    BlockCode(7);
+    Record(0, 3);
+    Mask("rec*");
+    fmMain->bMRecStartClick();
+    ASSERT_TRUE(Reader(0).Go);
+    Select(5);
+    ASSERT_TRUE(fmMain->cbMRecSource->isEnabled());
+    BoardObj->CurrentChannel = 0;
+    fmMain->UpdateNotebooks();
+    EXPECT_EQ(fmMain->cbMRecSource->currentIndex(), 3);
+    EXPECT_FALSE(fmMain->cbMRecSource->isEnabled());
+    // Even a call that gets through leaves the format.
+    fmMain->cbMRecSource->setCurrentIndex(1);
+    fmMain->cbMRecSourceChange();
+    EXPECT_EQ(BoardObj->RecFormat[0], 3);
+    Tick(0, false);
+    EXPECT_FALSE(Reader(0).Go);
+    EXPECT_EQ(BoardObj->DMDChannel[0].Enable, 0);
+    EXPECT_TRUE(fmMain->cbMRecSource->isEnabled());
+    fmMain->bMRecStopClick();
+}
+
 TEST_F(TRecordPage, BlockSizeRestartsDmaWithAllCountersAtZero) {
     SimBoardControl::ClearLogs();
     fmMain->ComboBox1->setCurrentIndex(9);
@@ -709,6 +758,10 @@ struct ViewerCase {
     bool starts;
     const char* message; // nullptr: none
 };
+
+void PrintTo(const ViewerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordViewers : public TRecordPage, public ::testing::WithParamInterface<ViewerCase> {};
 

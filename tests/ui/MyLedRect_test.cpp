@@ -1,10 +1,11 @@
 #include "MyLedRect.h"
-#include "widgets/PaintBox.h"
 #include "TestApp.h"
+#include "widgets/PaintBox.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,33 @@ TEST(MyLedRect, OtherSizesAndColours) {
             ASSERT_EQ(image.pixel(x, y), Expected(x, y, 20, 20, Rgb(0x56, 0x34, 0x12))) << x << "," << y;
     lamp.SetActive(false);
     EXPECT_EQ(Drawn(lamp, 14, 14).pixel(7, 7), Rgb(0xEF, 0xCD, 0xAB));
+}
+
+// On a screen scaled by 1.5 each pixel of the lamp covers all device pixels under it: the white
+// outer column and row hide the fill colour completely, and the bevel has no gaps.
+TEST(MyLedRect, ScaledScreenCoversWholePixels) {
+    TestApp();
+    TMyLedRect lamp(nullptr, clLime, clRed, false);
+    const double scale = 1.5;
+    const int W = 17, H = 17;
+    QImage image(26, 26, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        lamp.Draw(painter, W, H);
+    }
+    for (int Y = 0; Y < 25; ++Y) {
+        for (int X = 0; X < 25; ++X) {
+            // The lamp pixel whose square holds the device pixel's centre.
+            const int x = static_cast<int>((X + 0.5) / scale), y = static_cast<int>((Y + 0.5) / scale);
+            const bool onBorder =
+                std::fmod((X + 0.5) / scale, 1.0) == 0 || std::fmod((Y + 0.5) / scale, 1.0) == 0;
+            if (onBorder)
+                continue;
+            ASSERT_EQ(image.pixel(X, Y), Expected(x, y, W, H, Rgb(255, 0, 0))) << X << "," << Y;
+        }
+    }
 }
 
 TEST(MyLedRect, EveryWriteRepaintsAtOnce) {

@@ -25,7 +25,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -264,6 +266,10 @@ struct LimitCase {
     bool warned;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GainLimit : public Options, public ::testing::WithParamInterface<LimitCase> {};
 
 // Enter takes the limit, cut to 4032, and programs the second gain control of all sixteen
@@ -443,6 +449,20 @@ TEST_F(Options, TemperaturesOnlyWhenAllowed) {
     EXPECT_FALSE(fmOptions->TempTimer->Enabled());
 }
 
+// Iconified by the window system and restored: the polling pauses and resumes.
+TEST_F(Options, TemperaturesResumeWhenTheWindowIsRestored) {
+    Open();
+    ASSERT_TRUE(fmOptions->TempTimer->Enabled());
+    QHideEvent hide;
+    QSpontaneKeyEvent::setSpontaneous(&hide);
+    qApp->notify(fmOptions, &hide); // sendEvent would clear the spontaneous flag
+    EXPECT_FALSE(fmOptions->TempTimer->Enabled());
+    QShowEvent show;
+    QSpontaneKeyEvent::setSpontaneous(&show);
+    qApp->notify(fmOptions, &show);
+    EXPECT_TRUE(fmOptions->TempTimer->Enabled());
+}
+
 TEST_F(Options, WithoutBoardTemperaturesShowZero) {
     Open(255);
     ASSERT_TRUE(QTest::qWaitFor([] { return !fmOptions->edDemTemp->text().isEmpty(); }, 5000));
@@ -474,6 +494,10 @@ struct CloseCase {
     const char* folder;
     const char* savedFolder; // SavePath afterwards
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CloseSemantics : public Options, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -599,6 +623,26 @@ TEST_F(Options, ViewerChoosersTakeExecutables) {
         ASSERT_EQ(requests.size(), 3u);
         EXPECT_EQ(requests[0].kind, ScriptedDialogService::Kind::OpenFile);
         EXPECT_EQ(requests[0].options.filter, "Executable|*");
+    }
+}
+
+// Renders every page for a look (VIRELM_RENDER_DIR names the folder; skipped without it).
+TEST_F(Options, RenderPages) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VIRELM_RENDER_DIR not set";
+    Open();
+    fmOptions->close(); // takes the viewer paths from their fields
+    fmOptions->SignalPath = "/opt/viewers/signal-viewer";
+    fmOptions->SavePath = "/home/operator/recordings/";
+    fmOptions->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmOptions->edDemTemp->text().isEmpty(); }, 5000));
+    const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
+    for (int page = 0; page < fmOptions->OptNotebook->count(); ++page) {
+        fmOptions->OptNotebook->setCurrentIndex(page);
+        QTest::qWait(20);
+        const std::string file = std::string(dir) + "/options-" + std::to_string(page) + "-" + scale + ".png";
+        EXPECT_TRUE(fmOptions->grab().save(QString::fromStdString(file)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TestApp.h"
 
+#include "widgets/AppFont.h"
+
 #include <QApplication>
 #include <cstdlib>
 
@@ -9,7 +11,9 @@ QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
+        auto* created = new QApplication(argc, argv);
+        UseDesktopFont(*created);
+        return created;
     }();
     return *app;
 }
