@@ -10,8 +10,8 @@
 #include "displays/fmVectDiag.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
-#include "widgets/Labelled.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/SpinButton.h"
 

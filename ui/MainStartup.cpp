@@ -3,16 +3,16 @@
 
 #include "DeviceDiscovery.h"
 #include "MainGlobals.h"
-#include "widgets/SlotGuard.h"
 #include "StoreWindows.h"
-#include "widgets/Timer.h"
 #include "WindowSinks.h"
-#include "fmOptions.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"
 #include "board/VirelHWClass.h"
+#include "fmOptions.h"
 #include "platform/Services.h"
+#include "widgets/SlotGuard.h"
+#include "widgets/Timer.h"
 
 #include <QPushButton>
 #include <QTabWidget>

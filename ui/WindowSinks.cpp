@@ -1,12 +1,12 @@
 #include "WindowSinks.h"
 
-#include "widgets/SlotGuard.h"
 #include "fmHistogramm.h"
 #include "fmMain.h"
 #include "fmPUInfo.h"
 #include "fmPanorama.h"
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
+#include "widgets/SlotGuard.h"
 
 #include <QCoreApplication>
 #include <QTableWidget>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "widgets/Form.h"
 #include "board/MainSettings.h"
+#include "widgets/Form.h"
 
 class QAction;
 class QCheckBox;

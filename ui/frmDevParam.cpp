@@ -1,8 +1,8 @@
 #include "frmDevParam.h"
 
 #include "MainGlobals.h"
-#include "widgets/TextFile.h"
 #include "board/VirelHWClass.h"
+#include "widgets/TextFile.h"
 
 #include <QLabel>
 #include <QLineEdit>

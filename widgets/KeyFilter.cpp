@@ -55,6 +55,7 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TKeyFilter* NumericKeyFilter(QLineEdit* box, const char32_t* separator) {
-    return new TKeyFilter(box, [separator](char32_t c) { return TKeyFilter::Numeric(*separator)(c); },
-                          "В данном поле должны вводится только числовые значения!");
+    return new TKeyFilter(
+        box, [separator](char32_t c) { return TKeyFilter::Numeric(*separator)(c); },
+        "В данном поле должны вводится только числовые значения!");
 }

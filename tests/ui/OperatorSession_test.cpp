@@ -92,8 +92,10 @@ TEST_F(TOperatorSession, TunesWatchesRecordsAndExports) {
     // The lamps go green and the read-outs show what was set.
     ASSERT_TRUE(Wait([] {
         return fmMain->iLedMDems[2]->Active() && fmMain->iLedMVN->Active() && fmMain->iLedMTH->Active() &&
-               fmMain->edMCarrFreqMon->text() == "1010000.0000" && fmMain->edMClockFreqMon->text() == " 500.0000";
-    })) << fmMain->edMCarrFreqMon->text().toStdString() << " / " << fmMain->edMClockFreqMon->text().toStdString();
+               fmMain->edMCarrFreqMon->text() == "1010000.0000" &&
+               fmMain->edMClockFreqMon->text() == " 500.0000";
+    })) << fmMain->edMCarrFreqMon->text().toStdString()
+        << " / " << fmMain->edMClockFreqMon->text().toStdString();
     EXPECT_TRUE(fmMain->iLedRectangle1->Active()); // ADC not overloaded
 
     // Record channels 1 and 3 to files (mask op*.pcm), 65536-byte blocks.
@@ -115,7 +117,8 @@ TEST_F(TOperatorSession, TunesWatchesRecordsAndExports) {
 
     const fs::path data = Folder / "Data";
     EXPECT_TRUE(fs::exists(data / "tst.pcm"));
-    for (const auto& [file, settings] : {std::pair{"op_CH1.pcm", settings0}, std::pair{"op_CH3.pcm", settings2}}) {
+    for (const auto& [file, settings] :
+         {std::pair{"op_CH1.pcm", settings0}, std::pair{"op_CH3.pcm", settings2}}) {
         SCOPED_TRACE(file);
         const std::vector<std::uint8_t> bytes = ReadAll(data / file);
         ASSERT_GE(bytes.size(), 3u * 65536);

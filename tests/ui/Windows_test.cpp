@@ -2,9 +2,7 @@
 #include "AppWindows.h"
 #include "MainGlobals.h"
 #include "MyLedRect.h"
-#include "widgets/PaintBox.h"
 #include "TestApp.h"
-#include "widgets/Timer.h"
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
@@ -22,6 +20,8 @@
 #include "frmDevParam.h"
 #include "platform/FixedDecimalSeparator.h"
 #include "platform/Services.h"
+#include "widgets/PaintBox.h"
+#include "widgets/Timer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
