@@ -56,6 +56,8 @@ TfrmDevParam::TfrmDevParam(const QString& name, QWidget* parent) : QWidget(paren
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
+        label->setBuddy(edit);
+        edit->setAccessibleName(row.english);
         this->*row.label = label;
         this->*row.edit = edit;
         ++k;
@@ -86,6 +88,9 @@ void TfrmDevParam::ShowDevParameters(const DevsParams& DevPar) {
 void TfrmDevParam::TranslateFrame(std::uint8_t lang) {
     if (lang > 1)
         return;
-    for (const Row& row : Rows)
-        (this->*row.label)->setText(lang == 0 ? row.russian : row.english);
+    for (const Row& row : Rows) {
+        const QString caption = lang == 0 ? row.russian : row.english;
+        (this->*row.label)->setText(caption);
+        (this->*row.edit)->setAccessibleName(caption);
+    }
 }
