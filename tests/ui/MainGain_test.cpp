@@ -66,23 +66,16 @@ QColor TextColour(const QLineEdit* box) {
 class MainGain : public TStartup {
   protected:
     void Begin(std::uint8_t lcType, char32_t separator = U'.') {
-        Separator.emplace(separator);
-        OldSeparator = platform::SetDecimalSeparatorSource(&*Separator);
+        UseSeparator(separator);
         SimConfig config = SimConfig::Defaults();
         config.lcType = lcType;
         Start(0, config);
         ASSERT_NE(BoardObj, nullptr);
         ASSERT_FALSE(Exits.exitCode());
         ASSERT_EQ(BoardObj->LCType, lcType);
-        for (TTimer* timer : {fmMain->SyncTimer5, fmMain->SyncTimer6, fmMain->SyncTimer7})
-            timer->SetEnabled(false);
+        StopPolling();
         Messages.Texts.clear();
         SimBoardControl::ClearLogs();
-    }
-    void TearDown() override {
-        TStartup::TearDown();
-        if (Separator)
-            platform::SetDecimalSeparatorSource(OldSeparator);
     }
     // The current channel becomes ch, as the channel list does it.
     void Select(std::uint8_t ch) {
@@ -108,9 +101,6 @@ class MainGain : public TStartup {
         QTest::keyClicks(box, QString::fromUtf8(text));
         QTest::keyClick(box, Qt::Key_Return);
     }
-
-    std::optional<platform::FixedDecimalSeparator> Separator;
-    platform::DecimalSeparatorSource* OldSeparator = nullptr;
 };
 
 TEST_F(MainGain, GroupControlsNamesAndHints) {

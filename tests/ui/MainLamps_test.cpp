@@ -64,19 +64,9 @@ class MainLamps : public TStartup {
         ASSERT_NE(BoardObj, nullptr);
         ASSERT_FALSE(Exits.exitCode());
         if (!keepTimers)
-            for (TTimer* timer : Timers())
-                timer->SetEnabled(false);
+            StopPolling();
         Messages.Texts.clear();
         SimBoardControl::ClearLogs();
-    }
-    void TearDown() override {
-        TStartup::TearDown();
-        if (Separator)
-            platform::SetDecimalSeparatorSource(OldSeparator);
-    }
-    void UseSeparator(char32_t separator) {
-        Separator.emplace(separator);
-        OldSeparator = platform::SetDecimalSeparatorSource(&*Separator);
     }
     static std::vector<TTimer*> Timers() {
         return {fmMain->SyncTimer5, fmMain->SyncTimer6, fmMain->SyncTimer7};
@@ -93,9 +83,6 @@ class MainLamps : public TStartup {
         fault.text = "Ошибка чтения регистра";
         return fault;
     }
-
-    std::optional<platform::FixedDecimalSeparator> Separator;
-    platform::DecimalSeparatorSource* OldSeparator = nullptr;
 };
 
 TEST_F(MainLamps, LampsSitAtTheirPlaces) {

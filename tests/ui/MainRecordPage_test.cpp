@@ -44,13 +44,6 @@ using virelm::sim::SimBoardControl;
 
 namespace {
 
-// Shared-memory segments of this process alone (set before any thread starts; the helper
-// program inherits it).
-const bool PondPrefixSet = [] {
-    setenv("VIRELM_POND_PREFIX", ("/virelm_recpage_" + std::to_string(getpid()) + "_ch").c_str(), 1);
-    return true;
-}();
-
 constexpr std::uint8_t Dev = 0;
 constexpr int IQ = 16;
 

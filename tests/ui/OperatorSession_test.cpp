@@ -27,12 +27,6 @@ using virelm::sim::SimBoardControl;
 
 namespace {
 
-// Shared-memory segments of this process alone.
-const bool PondPrefixSet = [] {
-    setenv("VIRELM_POND_PREFIX", ("/virelm_session_" + std::to_string(getpid()) + "_ch").c_str(), 1);
-    return true;
-}();
-
 constexpr std::uint8_t Dev = 0;
 
 class TOperatorSession : public TStartup {

@@ -70,13 +70,12 @@ class Options : public TStartup {
   protected:
     void SetUp() override {
         TStartup::SetUp();
-        OldSeparator = platform::SetDecimalSeparatorSource(&Comma);
+        UseSeparator(U',');
         OldDialogs = platform::SetDialogService(&Dialogs);
     }
     void TearDown() override {
         TStartup::TearDown();
         platform::SetDialogService(OldDialogs);
-        platform::SetDecimalSeparatorSource(OldSeparator);
     }
 
     // Starts the program on the simulated board and shows the options window.
@@ -102,11 +101,9 @@ class Options : public TStartup {
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    platform::FixedDecimalSeparator Comma{U','};
     ScriptedDialogService Dialogs;
 
   private:
-    platform::DecimalSeparatorSource* OldSeparator = nullptr;
     platform::DialogService* OldDialogs = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMainThreadInvoker.h"
+#include "widgets/Timer.h"
 
 #include <cstdlib>
 
@@ -51,6 +52,23 @@ void TStartup::TearDown() {
     platform::SetExePath("");
     std::error_code ec;
     fs::remove_all(Folder, ec);
+    if (Separator) {
+        platform::SetDecimalSeparatorSource(OldSeparator);
+        Separator.reset();
+    }
+}
+
+void TStartup::UseSeparator(char32_t separator) {
+    const bool first = !Separator;
+    Separator.emplace(separator);
+    platform::DecimalSeparatorSource* previous = platform::SetDecimalSeparatorSource(&*Separator);
+    if (first)
+        OldSeparator = previous;
+}
+
+void TStartup::StopPolling() {
+    for (TTimer* timer : {fmMain->SyncTimer5, fmMain->SyncTimer6, fmMain->SyncTimer7})
+        timer->SetEnabled(false);
 }
 
 SimConfig TStartup::Devices(const std::vector<std::string>& names) {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/ExitRecorder.h"
+#include "platform/FixedDecimalSeparator.h"
 #include "platform/MainThreadInvoker.h"
 #include "platform/MessageService.h"
 #include "platform/qt/QtMainThreadInvoker.h"
@@ -37,12 +39,19 @@ class TStartup : public ::testing::Test {
                const virelm::sim::SimConfig& config = virelm::sim::SimConfig::Defaults());
     // Closes the main window through its normal close.
     void Close();
+    // The locale's decimal separator as the program will read it (before Start), until TearDown.
+    void UseSeparator(char32_t separator);
+    // Stops the main window's polling timers, so that read-backs stay as a test sets them and a
+    // handler runs exactly when the test calls it.
+    static void StopPolling();
 
     std::filesystem::path Folder;
     TProbeMessages Messages;
     platform::ExitRecorder Exits;
 
   private:
+    std::optional<platform::FixedDecimalSeparator> Separator;
+    platform::DecimalSeparatorSource* OldSeparator = nullptr;
     std::unique_ptr<platform::QtMainThreadInvoker> Invoker;
     platform::MessageService* OldMessages = nullptr;
     platform::ExitService* OldExit = nullptr;
