@@ -114,6 +114,7 @@ void TRWThread_DMD::Collect() {
         if (MemStream->size() >= threshold) {
             // The collection leaves the lock; MemStream stays, empty, while the search runs.
             collected.swap(*MemStream);
+            Analysing = true;
         } else {
             if (MemStream->size() < size) {
                 const auto* p = static_cast<const std::uint8_t*>(lpData);
@@ -122,6 +123,10 @@ void TRWThread_DMD::Collect() {
             return;
         }
     }
+    struct TDone {
+        std::atomic<bool>& Flag;
+        ~TDone() { Flag = false; }
+    } done{Analysing};
     Launch(kind, std::move(collected));
 }
 

@@ -46,6 +46,9 @@ class TRWThread_DMD : public TReaderThread {
     std::atomic<std::uint32_t> FSize{0};    // collection size, bytes
     std::atomic<std::uint8_t> RSize{0};     // codeprobe's size flag 0 or 1
     std::atomic<std::uint8_t> OldDemDec{0}; // record format of the channel saved during a search
+    // True from the end of a collection until the search's analyser has ended and its report
+    // (or failure) has been shown; only one analysis runs at a time.
+    std::atomic<bool> Analysing{false};
     TSharedText FileName;                   // path of the channel's recording file
 
     // Ends recording and search on this channel: closes the file, drops the handle of the

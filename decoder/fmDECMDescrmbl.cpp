@@ -2,5 +2,7 @@
 
 TfmDECMDescrmbl* fmDECMDescrmbl = nullptr;
 
-// The window's controls and its loader come with the descrambler window itself.
-TfmDECMDescrmbl::TfmDECMDescrmbl() : TForm("fmDECMDescrmbl", "Мультипликативный дескремблер") {}
+TfmDECMDescrmbl::TfmDECMDescrmbl() : TDescrmblWindow("fmDECMDescrmbl", DECDescrmblRegisters) {
+    Bind({&MDECDscrmbl.MDECDscrmblON, &MDECDscrmbl.Kind, &MDECDscrmbl.V35, &MDECDscrmbl.NonStandart, &DECDiff,
+          &DECInvertor});
+}

@@ -1,12 +1,13 @@
-// Multiplicative descrambler after the FEC decoder, with the chain flags of that stage.
+// Multiplicative descrambler after the FEC decoder (decoder FPGA, registers 520, 522, 523), with
+// the chain flags of that stage.
 #pragma once
 
 #include <cstdint>
 
-#include "widgets/Form.h"
 #include "MDECDscrmbl.h"
+#include "fmDescrmblWindow.h"
 
-class TfmDECMDescrmbl : public TForm {
+class TfmDECMDescrmbl : public TDescrmblWindow {
   public:
     TfmDECMDescrmbl();
 

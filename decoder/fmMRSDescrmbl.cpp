@@ -2,5 +2,7 @@
 
 TfmMRSDescrmbl* fmMRSDescrmbl = nullptr;
 
-// The window's controls and its loader come with the descrambler window itself.
-TfmMRSDescrmbl::TfmMRSDescrmbl() : TForm("fmMRSDescrmbl", "Мультипликативный дескремблер") {}
+TfmMRSDescrmbl::TfmMRSDescrmbl() : TDescrmblWindow("fmMRSDescrmbl", RSDescrmblRegisters) {
+    Bind({&MRSDscrmbl.MRSDscrmblON, &MRSDscrmbl.Kind, &MRSDscrmbl.V35, &MRSDscrmbl.NonStandart, &RSDiff,
+          &RSInvertor});
+}

@@ -1,12 +1,13 @@
-// Multiplicative descrambler after the Reed-Solomon decoder, with the chain flags of that stage.
+// Multiplicative descrambler after the Reed-Solomon decoder (Reed-Solomon FPGA, registers 648,
+// 650, 651), with the chain flags of that stage.
 #pragma once
 
 #include <cstdint>
 
-#include "widgets/Form.h"
 #include "MRSDscrmbl.h"
+#include "fmDescrmblWindow.h"
 
-class TfmMRSDescrmbl : public TForm {
+class TfmMRSDescrmbl : public TDescrmblWindow {
   public:
     TfmMRSDescrmbl();
 

@@ -128,10 +128,7 @@ void TfmMain::BuildRecordPage() {
     auto* right = new QVBoxLayout;
     right->addWidget(BuildRecordParams());
     right->addWidget(BuildRecordButtons());
-    gbMFind = new QGroupBox("Поиск ПУ кодов");
-    gbMFind->setObjectName("gbMFind");
-    gbMFind->setMinimumHeight(rowHeight * 3);
-    right->addWidget(gbMFind);
+    right->addWidget(BuildFecSearchGroup());
     right->addStretch(1);
 
     auto* recLayout = new QHBoxLayout(gbRec);

@@ -9,6 +9,7 @@
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"
 #include "board/VirelHWClass.h"
+#include "displays/DisplayWindow.h"
 #include "fmOptions.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
@@ -144,6 +145,9 @@ void TfmMain::Shutdown() {
     if (FClosed)
         return;
     FClosed = true;
+    // An open display restores the channels' tracking and the IQ block size before the
+    // settings are saved and the readers stop.
+    RunGuarded([] { TDisplayWindow::CloseAllDisplays(); });
     // The timers read the bit-field object, the readers and the board object, and a box shown
     // by a step below runs a nested message loop: none may fire from here on.
     for (TTimer* timer : findChildren<TTimer*>())

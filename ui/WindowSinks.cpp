@@ -64,13 +64,15 @@ void TWindowSinks::ShowRecSizeIQ(uint8_t row, const std::string& text) {
     RunGuarded([&] { fmMain->sgRecSize->item(row, 0)->setText(QString::fromStdString(text)); });
 }
 
+// Only the search that the window shows gets its lines: a search closed with "Закрыть" whose
+// analyser still ends later shows nothing.
 void TWindowSinks::ShowSearchInfo(const std::string& text) {
-    if (fmPUInfo != nullptr)
+    if (fmPUInfo != nullptr && fmPUInfo->SearchChannel())
         RunGuarded([&] { fmPUInfo->ShowInfo(text); });
 }
 
 void TWindowSinks::ShowSearchReport(const std::string& reportPath) {
-    if (fmPUInfo != nullptr)
+    if (fmPUInfo != nullptr && fmPUInfo->SearchChannel())
         RunGuarded([&] { fmPUInfo->ShowInfoF(reportPath); });
 }
 

@@ -86,6 +86,7 @@ void TfmMain::BuildPages() {
     gbDec = PageGroup(MainPageControl, "tsDec", "Декодер", "gbDec");
     gbRec = PageGroup(MainPageControl, "tsRec", "Запись", "gbRec");
     BuildDemodPage();
+    BuildDecoderPage();
     BuildRecordPage();
 }
 
@@ -100,6 +101,7 @@ void TfmMain::UpdateNotebooks() {
     if (fmOptions != nullptr)
         fmOptions->ApplyFaceOpt();
     ShowDemodChannel();
+    ShowDecoderChannel();
     ShowRecordChannel();
     ShowLampChannel();
     ShowGainChannel();
@@ -112,9 +114,3 @@ void TfmMain::UpdateMChannel() {
     ShowDemodBoxes();
     ShowRecordBoxes();
 }
-
-// The chain list and its summary come with the decoder page; nothing to refresh yet.
-void TfmMain::UpdateDecoder() {}
-
-// Loading of the decoder chain comes with the decoder page; nothing to load yet.
-void TfmMain::bMLoadDecClick() {}

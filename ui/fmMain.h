@@ -217,6 +217,42 @@ class TfmMain : public TForm, public TMainSettings {
     // The main page control switched to page Index.
     void MainPageControlChange(int Index);
 
+    // ---- Decoder page and FEC search (MainDecoderPage.cpp, MainFecSearch.cpp) ------------------
+    // Channel list "   1" .. "  16"; its selection follows CurrentChannel.
+    QListWidget* lbMDecChan = nullptr;
+    // Group "Настройки декодера": the chain's eight stages in processing order (ticked: on) and
+    // one summary line per stage.
+    QGroupBox* gbMDecSet = nullptr;
+    QListWidget* clbMDec = nullptr;
+    QTableWidget* sgMDecInfo = nullptr;
+    // Channel order ("A -> B", "B -> A") and spectrum inversion ("Есть", "Нет") of the decoder.
+    QGroupBox* gbMPchInvSpec = nullptr;
+    class QComboBox* cbMChanOrder = nullptr;
+    class QComboBox* cbMInvSpectr = nullptr;
+    QPushButton* bMLoadDec = nullptr; // "Применить"
+    // Error ratio of the loaded decoder, in the group "Измерение".
+    QLineEdit* edDecErrors = nullptr;
+    TTimer* SyncTimer3 = nullptr; // decoder FPGAs' overheating, 1000 ms; switches itself off
+    TTimer* SyncTimer4 = nullptr; // decoder sync lamps and error ratio, 500 ms
+
+    // Operator actions of the page (main thread; no exception leaves them).
+    // Row's mark was toggled by the operator (the item's state is already the new one).
+    void clbMDecClickCheck(int Row);
+    void clbMDecClick();
+    void cbMChanOrderChange();
+    void cbMInvSpectrChange();
+    void lbMDecChanClick();
+    void SyncTimerTimer3();
+    void SyncTimerTimer4();
+    // "Внутренний" and "Внешний": a code search on the current channel, shown in fmPUInfo.
+    void bMFind1Click();
+    void bMFind2Click();
+    // Builders, called once by the constructor.
+    void BuildDecoderPage();
+    QGroupBox* BuildFecSearchGroup();
+    // UpdateNotebooks' part: lbMDecChan's row.
+    void ShowDecoderChannel();
+
     // ---- Menu bar (MainMenu.cpp) --------------------------------------------------------------
     QMenuBar* MainMenu = nullptr;
     QMenu* mFile = nullptr;

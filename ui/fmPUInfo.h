@@ -1,6 +1,9 @@
-// FEC-search window: progress lines of a search and the analyser's report.
+// FEC-search window: progress lines of a search and the analyser's report. It keeps the channel
+// of the search it shows, so that "Закрыть" ends that search whatever channel is current then.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "widgets/Form.h"
@@ -19,8 +22,29 @@ class TfmPUInfo : public TForm {
     // A file that cannot be read leaves the memo empty.
     void ShowInfoF(const std::string& FileName6);
 
+    // Main thread. A search on channel Channel (0..15) starts: the window remembers the channel
+    // and its record format before the search (OldFormat), shows itself (FormShow: memo cleared,
+    // the main window's record group disabled) and adds "Накопление...".
+    void BeginSearch(std::uint8_t Channel, std::uint8_t OldFormat);
+    // The channel of the search shown, from BeginSearch to "Закрыть". Main thread.
+    std::optional<std::uint8_t> SearchChannel() const { return FChannel; }
+
+    // "Закрыть": closes the window, ends the search on its channel (collection dropped, record
+    // format restored, the channel's output off) and enables the record group. Main thread.
+    void bApplyClick();
+
     QPlainTextEdit* Memo = nullptr;
     QPushButton* bApply = nullptr;
+
+  protected:
+    void FormShow() override;
+    // Only "Закрыть" closes the window.
+    bool FormCloseQuery() override { return FClosing; }
+
+  private:
+    std::optional<std::uint8_t> FChannel;
+    std::uint8_t FOldFormat = 0;
+    bool FClosing = false;
 };
 
 extern TfmPUInfo* fmPUInfo;

@@ -6,6 +6,7 @@
 #include "DeterministicNoise.h"
 #include "SampleBytes.h"
 #include "SoftSymbolStream.h"
+#include "TransmitStream.h"
 
 namespace virelm::sim {
 
@@ -75,22 +76,17 @@ void DemodBlockWriter::Decoded(const StreamSettings& s, std::uint64_t block, std
                                std::uint32_t size) {
     if (!s.decoderRunning)
         return;
-    // Bit k of the data is bit k % 64 of word k / 64; each byte takes eight bits, the first one
-    // as its most significant bit (block starts are multiples of 8 bits).
-    const std::uint64_t key = DeterministicNoise::Key(s.seed, DeterministicNoise::DataBits, s.channel);
-    const std::uint64_t first = block * size * 8ull;
-    std::uint64_t wordIndex = ~0ull, word = 0;
-    for (std::uint32_t b = 0; b < size; ++b) {
-        const std::uint64_t k = first + 8ull * b;
-        if ((k >> 6) != wordIndex) {
-            wordIndex = k >> 6;
-            word = DeterministicNoise::At(key, wordIndex);
-        }
-        std::uint8_t bits = static_cast<std::uint8_t>(word >> (k & 63)), byte = 0;
-        for (unsigned t = 0; t < 8; ++t)
-            byte = static_cast<std::uint8_t>(byte | (((bits >> t) & 1) << (7 - t)));
-        dst[b] = byte;
+    const std::uint64_t first = block * size;
+    if (!s.decoderGarbled) {
+        TransmitStream(s.seed, s.channel, s.tx).sourceBytes(first, dst, size);
+        return;
     }
+    // A chain that does not undo the transmitter's gives bits unrelated to the data.
+    const std::uint64_t key =
+        DeterministicNoise::Key(s.seed, DeterministicNoise::DataBits, s.channel) ^ 0xD1B54A32D192ED03ull;
+    for (std::uint32_t b = 0; b < size; ++b)
+        dst[b] = static_cast<std::uint8_t>(DeterministicNoise::At(key, (first + b) >> 3) >>
+                                           (8 * ((first + b) & 7)));
 }
 
 void DemodBlockWriter::Iq8(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,

@@ -1,10 +1,13 @@
 #include "IqBlockWriter.h"
 
 #include <cmath>
+#include <complex>
 #include <cstring>
+#include <vector>
 
 #include "DeterministicNoise.h"
 #include "SampleBytes.h"
+#include "ShapedSignal.h"
 #include "SoftSymbolStream.h"
 
 namespace virelm::sim {
@@ -34,49 +37,50 @@ void IqBlockWriter::Symbols(const StreamSettings& s, std::uint64_t block, std::u
 void IqBlockWriter::Baseband(const StreamSettings& s, std::uint64_t block, std::uint8_t* dst,
                              std::uint32_t size) {
     const std::uint32_t samples = size / 4;
+    if (samples == 0 || !(s.clockHz > 0))
+        return;
+    const double sampleRate = 2.0 * s.clockHz;
     const std::uint64_t n0 = block * samples;
-    const std::uint64_t s0 = n0 / 2; // symbol of the first sample (n0 is even: blocks hold whole words)
+    const long double t0 = static_cast<long double>(n0) / sampleRate;
+    const double dt = 1.0 / sampleRate;
 
-    // Window of symbols s0 - 1 .. s0 + 2, slid along; symbol -1 is silence.
-    SymbolSource source(s.seed, s.channel, s.modulation, s0 == 0 ? 0 : s0 - 1);
-    Point w[4];
-    w[0] = s0 == 0 ? Point{0, 0} : source.next().point;
-    for (int k = 1; k < 4; ++k)
-        w[k] = source.next().point;
+    // Levels: after the matched filter the channel's own signal passes through its constellation
+    // points; every signal has the same symbol energy to noise density (its power grows with its
+    // rate); the white noise is that of the soft symbols at the own signal's rate.
+    const bool own = s.ownSignal >= 0;
+    const InputSignal* ownSig = own ? &s.inputs[static_cast<std::size_t>(s.ownSignal)] : nullptr;
+    const Modulation ownModulation = own ? ownSig->modulation : s.modulation;
+    const double ownEnergy = Constellation::Of(ownModulation).meanEnergy();
+    const double ownRate = own ? ownSig->clockHz : s.clockHz;
+    const double sigma = SoftSymbolStream::Sigma(ownModulation, s.snrDb) * std::sqrt(s.clockHz / ownRate);
 
-    const double sigma = SoftSymbolStream::Sigma(s.modulation, s.snrDb);
+    std::vector<std::complex<double>> sum(samples, 0.0), env(samples);
+    for (std::uint32_t j = 0; j < s.signalCount; ++j) {
+        const InputSignal& sig = s.inputs[j];
+        // Offset in this baseband; what the carrier loop tracks moves every signal alike.
+        const double delta = std::remainder(sig.adcHz - s.oscillatorHz, kAdcRate) - s.trackedHz;
+        const double halfWidth = sig.clockHz * (1 + ShapedSignal::kRollOff) / 2;
+        if (std::fabs(delta) >= s.clockHz + halfWidth || sig.clockHz > 8 * s.clockHz)
+            continue; // outside the channel's band (or far wider than it)
+        ShapedSignal::Render(sig, s.seed, ShapedSignal::Shape::RaisedCosine, t0, dt, samples, env.data());
+        const double energy = Constellation::Of(sig.modulation).meanEnergy();
+        const double gain = std::sqrt(ownEnergy * sig.clockHz / (ownRate * energy));
+        const std::complex<double> leak =
+            kCarrierLeak * std::sqrt(energy) * std::polar(1.0, 0.7 * sig.channel);
+        const long double cycles = std::fmod(static_cast<long double>(delta) * t0, 1.0L);
+        ShapedSignal::Modulate(
+            env.data(), leak, gain, 2 * M_PI * static_cast<double>(cycles), 2 * M_PI * delta * dt, samples,
+            [&](std::uint32_t k, double re, double im) { sum[k] += std::complex<double>(re, im); });
+    }
+
     const std::uint64_t noiseKey =
         DeterministicNoise::Key(s.seed, DeterministicNoise::BasebandNoise, s.channel);
-    const double cyclesPerSample = s.clockHz > 0 ? s.basebandOffsetHz / (2.0 * s.clockHz) : 0.0;
-    long double start = std::fmod(static_cast<long double>(n0) * cyclesPerSample, 1.0L);
-    double phase = 2.0 * M_PI * static_cast<double>(start);
-    double rc = std::cos(phase), rs = std::sin(phase);
-    const double step = 2.0 * M_PI * cyclesPerSample;
-    const double dc = std::cos(step), ds = std::sin(step);
-
     for (std::uint32_t k = 0; k < samples; ++k) {
-        std::uint64_t n = n0 + k;
-        Point p;
-        if ((n & 1) == 0) {
-            p = w[1];
-        } else {
-            p.i = 0.5625 * (w[1].i + w[2].i) - 0.0625 * (w[0].i + w[3].i);
-            p.q = 0.5625 * (w[1].q + w[2].q) - 0.0625 * (w[0].q + w[3].q);
-            w[0] = w[1];
-            w[1] = w[2];
-            w[2] = w[3];
-            w[3] = source.next().point;
-        }
-        double re = p.i * rc - p.q * rs;
-        double im = p.i * rs + p.q * rc;
-        const std::uint64_t bits = DeterministicNoise::At(noiseKey, n);
-        re += sigma * DeterministicNoise::Gauss(bits, 0);
-        im += sigma * DeterministicNoise::Gauss(bits, 1);
-        PutSample16(dst + 4 * k, re * 256.0);
-        PutSample16(dst + 4 * k + 2, im * 256.0);
-        double nrc = rc * dc - rs * ds;
-        rs = rc * ds + rs * dc;
-        rc = nrc;
+        const std::uint64_t bits = DeterministicNoise::At(noiseKey, n0 + k);
+        const double re = sum[k].real() + sigma * DeterministicNoise::Gauss(bits, 0);
+        const double im = sum[k].imag() + sigma * DeterministicNoise::Gauss(bits, 1);
+        PutSample16(dst + 4 * k, re * kBasebandScale);
+        PutSample16(dst + 4 * k + 2, im * kBasebandScale);
     }
 }
 

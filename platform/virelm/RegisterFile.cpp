@@ -5,7 +5,9 @@
 
 namespace virelm::sim {
 
-RegisterFile::RegisterFile(const SimConfig& config) : config_(config) {
+RegisterFile::RegisterFile(const SimConfig& config)
+    : config_(config), decoder_(config.snrDb, config.seed), decOverheat_(config.decOverheat),
+      rsOverheat_(config.rsOverheat) {
     for (PackTable& t : pack_)
         t.fill(-1);
 }
@@ -22,11 +24,12 @@ void RegisterFile::clearDemodulator() {
 
 void RegisterFile::clearDecoder() {
     std::fill(regs_.begin() + kDecFirst, regs_.begin() + kDecLast + 1, 0u);
-    tpc_.fill(0);
+    decoder_.clearDecoder();
 }
 
 void RegisterFile::clearReedSolomon() {
     std::fill(regs_.begin() + kRsFirst, regs_.begin() + kRsLast + 1, 0u);
+    decoder_.clearReedSolomon();
 }
 
 void RegisterFile::write(std::uint32_t index, std::uint32_t value) {
@@ -46,8 +49,8 @@ void RegisterFile::write(std::uint32_t index, std::uint32_t value) {
         carrierSet_ |= static_cast<std::uint16_t>(1u << (index - kCarrier));
     } else if (index >= kClock && index < kClock + 16) {
         clockSet_ |= static_cast<std::uint16_t>(1u << (index - kClock));
-    } else if (index == kTpcData) {
-        tpc_[regs_[kTpcIndex] & 0xFF] = value;
+    } else if (index >= kDecFirst && index <= kRsLast) {
+        decoder_.write(index, value, fw_);
     }
 }
 
@@ -66,25 +69,27 @@ std::uint32_t RegisterFile::read(std::uint32_t index) const {
         return carrierMeasurement(index - kMode);
     switch (index) {
     case kDecStatus: {
-        unsigned sel = regs_[kDecSelect];
-        bool sync = fw_.decWorking && sel < 8 && carrierLocked(sel) && clockLocked(sel);
-        return 0x80u | (sync ? 1u : 0u);
+        const bool sync = decoder_.decoderSync(fw_, decoderChannel(regs_[kDecSelect]));
+        return (decOverheat_ ? 0u : 0x80u) | (sync ? 1u : 0u);
     }
-    case kRsStatus: {
-        unsigned sel = regs_[kRsSelect];
-        bool sync = fw_.rsLoaded && sel < 8 && carrierLocked(sel) && clockLocked(sel);
-        return 0x80u | (sync ? 3u : 0u);
+    case kRsStatus:
+        return (rsOverheat_ ? 0u : 0x80u) | decoder_.rsSync(fw_, decoderChannel(regs_[kRsSelect]));
+    case kDecErrors0:
+    case kDecErrors0 + 1:
+    case kDecErrors0 + 2: {
+        const unsigned sel = regs_[kDecSelect];
+        return decoder_.readCounter(index, sel & 15, fw_, decoderChannel(sel));
     }
     case kDecTemp:
         return config_.decTemperature;
     case kRsTemp:
         return config_.rsTemperature;
     case kTpcIndex: {
-        std::uint32_t i = regs_[kTpcIndex] & 0xFF;
-        return (i == 122 || i == 123) ? 0u : (tpc_[i] & 0xFF);
+        const unsigned sel = regs_[kDecSelect];
+        return decoder_.readTpc(sel & 15, fw_, decoderChannel(sel));
     }
     default:
-        // Write-only registers and the decoder's error counters (no errors) read 0.
+        // Write-only registers read 0.
         return 0;
     }
 }
@@ -133,14 +138,23 @@ Modulation RegisterFile::modulation(unsigned ch) const {
 double RegisterFile::decoderRate() const {
     if (!fw_.decWorking)
         return 0.5;
-    switch ((regs_[kDecControl] >> 2) & 3) {
-    case 1:
-        return 0.75;
-    case 2:
-        return 0.875;
-    default:
-        return 0.5;
-    }
+    return decoder_.cod1(fw_) * decoder_.cod2(fw_);
+}
+
+bool RegisterFile::decoderUndoes(unsigned ch) const {
+    return decoder_.undoes(fw_, decoderChannel(ch));
+}
+
+DecoderChannel RegisterFile::decoderChannel(unsigned ch) const {
+    DecoderChannel c;
+    if (ch >= 16)
+        return c;
+    c.feeds = ch < 8;
+    c.locked = carrierLocked(ch) && clockLocked(ch);
+    c.modulation = modulation(ch);
+    c.clockHz = clockHz(ch);
+    c.tx = config_.tx[ch];
+    return c;
 }
 
 std::uint32_t RegisterFile::status(unsigned ch) const {

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "DecoderModel.h"
 #include "SimConfig.h"
 #include "StreamSettings.h"
 
@@ -21,6 +23,8 @@ struct FirmwareState {
     bool adcLoaded = false;
     bool decWorking = false; // a decoder image (not the table loader) is loaded
     bool rsLoaded = false;
+    std::string decImage; // file names of the loaded decoder and Reed-Solomon images, upper case
+    std::string rsImage;
     double converterHz = 0; // converter tuning
 };
 
@@ -36,7 +40,7 @@ class RegisterFile {
                                    kMode = 0x130, kIqControl = 0x160, kOutput = 0x170;
     static constexpr std::uint32_t kDecFirst = 512, kDecLast = 639, kRsFirst = 640, kRsLast = 767;
     static constexpr std::uint32_t kDecStatus = 513, kDecSelect = 527, kDecTemp = 526, kTpcIndex = 524,
-                                   kTpcData = 525, kDecControl = 512;
+                                   kTpcData = 525, kDecControl = 512, kDecErrors0 = 514;
     static constexpr std::uint32_t kRsStatus = 641, kRsSelect = 655, kRsTemp = 654;
     static constexpr std::uint32_t kDemFirst = 0x080, kDemLast = 0x17F;
 
@@ -72,13 +76,24 @@ class RegisterFile {
     const PackTable& packTable(Modulation m) const { return pack_[static_cast<unsigned>(m)]; }
     // Receive filter coefficients of a channel as written (16-bit values), 32 taps.
     const std::array<std::uint16_t, 32>& filter(unsigned ch) const { return filter_[ch]; }
-    // Decoded bits per coded bit of the loaded decoder.
+    // Decoded bits per coded bit of the loaded decoder chain (Cod1 x Cod2).
     double decoderRate() const;
+    // The loaded decoder chain undoes channel ch's transmit chain (its output is the source data).
+    bool decoderUndoes(unsigned ch) const;
+    // Overheating of the decoder FPGAs (bit 7 of 513 / 641 cleared).
+    void setOverheat(bool decoder, bool reedSolomon) {
+        decOverheat_ = decoder;
+        rsOverheat_ = reedSolomon;
+    }
+    bool decOverheat() const { return decOverheat_; }
+    bool rsOverheat() const { return rsOverheat_; }
+    const std::vector<std::uint8_t>& decoderTable() const { return decoder_.modulationTable(); }
 
   private:
     std::uint32_t status(unsigned ch) const;
     std::uint32_t gains(unsigned ch) const;
     std::uint32_t carrierMeasurement(unsigned ch) const;
+    DecoderChannel decoderChannel(unsigned ch) const;
 
     SimConfig config_;
     FirmwareState fw_;
@@ -87,7 +102,9 @@ class RegisterFile {
     std::uint16_t clockSet_ = 0;   // bit ch: $0C0 + ch written
     std::array<PackTable, 6> pack_;
     std::array<std::array<std::uint16_t, 32>, 16> filter_{};
-    std::array<std::uint32_t, 256> tpc_{}; // product-code decoder register file (524/525)
+    mutable DecoderModel decoder_; // reads of the error counters take new counts
+    bool decOverheat_ = false;
+    bool rsOverheat_ = false;
 };
 
 } // namespace virelm::sim

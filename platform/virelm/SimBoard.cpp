@@ -32,7 +32,7 @@ void CheckImage(const std::string& path) {
 
 SimBoard::SimBoard(const DeviceConfig& device, const SimConfig& config, BlockTable& table, bool threads,
                    double speed)
-    : device_(device), config_(config), regs_(config), table_(table),
+    : device_(device), config_(config), regs_(config), inputs_(config), table_(table),
       engine_(lock_, table_, [this](unsigned st) { return settingsLocked(st); }) {
     {
         std::lock_guard guard(lock_);
@@ -71,9 +71,11 @@ void SimBoard::loadFpga(const std::string& fpga, const std::string& path) {
     } else if (fpga == "DEC") {
         regs_.clearDecoder();
         fw.decWorking = name != "DEC_RAM.BIT";
+        fw.decImage = name;
     } else {
         regs_.clearReedSolomon();
         fw.rsLoaded = true;
+        fw.rsImage = name;
     }
     engine_.changedLocked();
 }
@@ -133,6 +135,11 @@ void SimBoard::write(std::uint32_t address, std::uint32_t value) {
     const std::uint32_t index = Index(address);
     std::lock_guard guard(lock_);
     regs_.write(index, value);
+    if (index >= RegisterFile::kCarrier && index < RegisterFile::kCarrier + 16)
+        inputs_.carrierWritten(index - RegisterFile::kCarrier, regs_.oscillatorHz(index - RegisterFile::kCarrier),
+                               regs_.firmware().converterHz);
+    else if (index >= RegisterFile::kDecim && index < RegisterFile::kDecim + 16)
+        inputs_.clockWritten(index - RegisterFile::kDecim, regs_.clockHz(index - RegisterFile::kDecim));
     if (index == RegisterFile::kIqControl)
         engine_.iqControlLocked(value);
     else if (index >= RegisterFile::kOutput && index < RegisterFile::kOutput + 16)
@@ -167,6 +174,19 @@ std::array<std::uint16_t, 32> SimBoard::filter(unsigned channel) {
     return regs_.filter(channel & 15);
 }
 
+void SimBoard::setOverheat(const std::string& fpga, bool on) {
+    std::lock_guard guard(lock_);
+    if (fpga == "DEC")
+        regs_.setOverheat(on, regs_.rsOverheat());
+    else if (fpga == "RS")
+        regs_.setOverheat(regs_.decOverheat(), on);
+}
+
+std::vector<std::uint8_t> SimBoard::decoderTable() {
+    std::lock_guard guard(lock_);
+    return regs_.decoderTable();
+}
+
 void SimBoard::setSpeed(double speed) {
     std::lock_guard guard(lock_);
     engine_.setSpeedLocked(speed);
@@ -182,6 +202,7 @@ StreamSettings SimBoard::settingsLocked(unsigned stream) const {
         if (!((word >> 4) & 1))
             return s;
         s.channel = ch;
+        s.tx = config_.tx[ch];
         s.modulation = regs_.modulation(ch);
         s.clockHz = regs_.clockHz(ch);
         s.dataType = word & 15;
@@ -194,6 +215,7 @@ StreamSettings SimBoard::settingsLocked(unsigned stream) const {
             s.kind = StreamKind::DecoderOut;
             s.decoderRunning = regs_.firmware().decWorking && ch < 8;
             s.codeRate = regs_.decoderRate();
+            s.decoderGarbled = !regs_.decoderUndoes(ch);
             break;
         case 10:
             s.kind = StreamKind::DemodIq8;
@@ -210,6 +232,7 @@ StreamSettings SimBoard::settingsLocked(unsigned stream) const {
         return s;
     const unsigned ch = engine_.iqChannelLocked();
     s.channel = ch;
+    s.tx = config_.tx[ch & 15];
     s.modulation = regs_.modulation(ch);
     s.clockHz = regs_.clockHz(ch);
     switch (engine_.iqFormatLocked()) {
@@ -217,13 +240,9 @@ StreamSettings SimBoard::settingsLocked(unsigned stream) const {
         s.kind = StreamKind::IqSymbols;
         break;
     case 1:
-        s.kind = StreamKind::IqBaseband;
-        s.basebandOffsetHz = regs_.carrierTrackingOff(ch) ? config_.carrierOffsetHz : 0.0;
-        break;
     case 2:
-        s.kind = StreamKind::IqWideband;
-        for (unsigned c = 0; c < 16; ++c)
-            s.lineHz[c] = regs_.carrierProgrammed(c) ? regs_.oscillatorHz(c) + config_.carrierOffsetHz : -1.0;
+        s.kind = engine_.iqFormatLocked() == 1 ? StreamKind::IqBaseband : StreamKind::IqWideband;
+        inputs_.describe(s, regs_);
         break;
     default:
         break;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "BlockTable.h"
+#include "InputSignals.h"
 #include "RegisterFile.h"
 #include "SimConfig.h"
 #include "StreamEngine.h"
@@ -53,6 +55,9 @@ class SimBoard {
     void setThreads(bool on) { engine_.setThreads(on); }
     void setSpeed(double speed);
     std::array<std::uint16_t, 32> filter(unsigned channel);
+    // Overheating of "DEC" or "RS".
+    void setOverheat(const std::string& fpga, bool on);
+    std::vector<std::uint8_t> decoderTable();
 
   private:
     StreamSettings settingsLocked(unsigned stream) const;
@@ -62,6 +67,7 @@ class SimBoard {
     SimConfig config_;
     std::mutex lock_;
     RegisterFile regs_;
+    InputSignals inputs_; // the transmitters at the input (IQ formats 1 and 2)
     BlockTable& table_;
     StreamEngine engine_;
 };

@@ -4,6 +4,7 @@
 
 #include "BlockGenerator.h"
 #include "SimDriver.h"
+#include "TransmitStream.h"
 
 namespace virelm::sim {
 
@@ -96,6 +97,25 @@ std::vector<std::uint8_t> SimBoardControl::ExpectedBlock(const StreamSettings& s
     std::vector<std::uint8_t> data(size);
     BlockGenerator::Fill(settings, block, data.data(), size);
     return data;
+}
+
+std::vector<std::uint8_t> SimBoardControl::SourceData(const StreamSettings& settings, std::uint64_t firstByte,
+                                                      std::uint32_t count) {
+    std::vector<std::uint8_t> data(count);
+    TransmitStream(settings.seed, settings.channel, settings.tx).sourceBytes(firstByte, data.data(), count);
+    return data;
+}
+
+void SimBoardControl::SetOverheat(std::uint8_t device, const std::string& fpga, bool on) {
+    std::unique_lock<std::mutex> lock;
+    if (SimBoard* b = SimDriver::Instance().openBoard(device, lock))
+        b->setOverheat(fpga, on);
+}
+
+std::vector<std::uint8_t> SimBoardControl::DecoderTable(std::uint8_t device) {
+    std::unique_lock<std::mutex> lock;
+    SimBoard* b = SimDriver::Instance().openBoard(device, lock);
+    return b ? b->decoderTable() : std::vector<std::uint8_t>{};
 }
 
 bool SimBoardControl::IsOpen(std::uint8_t device) {

@@ -62,12 +62,22 @@ class VIRELM_API SimBoardControl {
     // What block `block` of a stream with these settings contains (BlockGenerator).
     static std::vector<std::uint8_t> ExpectedBlock(const StreamSettings& settings, std::uint64_t block,
                                                    std::uint32_t size);
+    // count bytes of the source data of settings.channel's transmit chain (settings.seed,
+    // settings.tx) from byte firstByte: what the decoder output carries when the loaded chain
+    // undoes the transmit chain (byte n of the stream since the DMA start is source byte n).
+    static std::vector<std::uint8_t> SourceData(const StreamSettings& settings, std::uint64_t firstByte,
+                                                std::uint32_t count);
 
     // Board state.
     static bool IsOpen(std::uint8_t device);
     static std::uint32_t WrittenRegister(std::uint8_t device, std::uint32_t index);
     static FirmwareState Firmware(std::uint8_t device);
     static std::array<std::uint16_t, 32> Filter(std::uint8_t device, unsigned channel);
+    // Overheating of a decoder FPGA, "DEC" or "RS": bit 7 of its status register (513 / 641)
+    // reads 0 while on.
+    static void SetOverheat(std::uint8_t device, const std::string& fpga, bool on);
+    // The last modulation table loaded under the decoder's table loader.
+    static std::vector<std::uint8_t> DecoderTable(std::uint8_t device);
     // Name of a stream event of a device of the current configuration ("" when none).
     static std::string EventName(std::uint8_t device, unsigned stream);
 };

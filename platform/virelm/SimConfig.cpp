@@ -1,5 +1,7 @@
 #include "SimConfig.h"
 
+#include "InputSignals.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -236,6 +238,32 @@ SimConfig SimConfig::FromEnvironment() {
             c.seed = static_cast<std::uint64_t>(*n);
         else
             Warn("VIRELM_SEED", *v);
+    }
+    if (auto v = Env("VIRELM_TX"))
+        if (!ParseTxChains(*v, c.tx))
+            Warn("VIRELM_TX", *v);
+    if (auto v = Env("VIRELM_SIGNAL_KHZ"))
+        if (!ParseChannelValues(*v, c.signalKHz))
+            Warn("VIRELM_SIGNAL_KHZ", *v);
+    if (auto v = Env("VIRELM_SIGNAL_CLOCK_KHZ"))
+        if (!ParseChannelValues(*v, c.signalClockKHz))
+            Warn("VIRELM_SIGNAL_CLOCK_KHZ", *v);
+    if (auto v = Env("VIRELM_OVERHEAT")) {
+        bool dec = false, rs = false, ok = true;
+        for (const std::string& item : Split(*v, ',')) {
+            if (item == "DEC")
+                dec = true;
+            else if (item == "RS")
+                rs = true;
+            else if (!item.empty() && item != "none")
+                ok = false;
+        }
+        if (ok) {
+            c.decOverheat = dec;
+            c.rsOverheat = rs;
+        } else {
+            Warn("VIRELM_OVERHEAT", *v);
+        }
     }
     if (auto v = Env("VIRELM_SPEED")) {
         std::string t = Trim(*v);

@@ -3,11 +3,13 @@
 // overridden by an environment variable (FromEnvironment, names in README.md).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FaultSpec.h"
+#include "TransmitChain.h"
 #include "platform/virelm/virelm.h"
 
 namespace virelm::sim {
@@ -41,7 +43,17 @@ struct VIRELM_API SimConfig {
     double snrDb = 12.0;             // symbol energy to noise density, dB
     double carrierOffsetHz = 1500.0; // the signals sit this far above the programmed carriers
     std::uint64_t seed = 1;          // seed of the data bits and the noise
+    TxChains tx{};                   // transmit chain per channel (VIRELM_TX)
+    // True frequency (kHz: L-band from 200000 up, else IF) and symbol rate (kHz) of each
+    // channel's signal; 0: the channel's first programmed carrier plus the offset, and its
+    // first programmed clock (VIRELM_SIGNAL_KHZ, VIRELM_SIGNAL_CLOCK_KHZ).
+    std::array<double, 16> signalKHz{};
+    std::array<double, 16> signalClockKHz{};
     double speed = 1.0;              // pace factor of the producers; 0: as fast as possible
+
+    // Decoder FPGAs: overheated (bit 7 of status registers 513 / 641 cleared).
+    bool decOverheat = false;
+    bool rsOverheat = false;
 
     std::vector<FaultSpec> faults; // injected at start
     std::string callLogPath;       // non-empty: every driver call is appended there as a line

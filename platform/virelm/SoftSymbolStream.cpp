@@ -8,7 +8,7 @@
 namespace virelm::sim {
 
 SoftSymbolStream::SoftSymbolStream(const StreamSettings& s, std::uint64_t firstSymbol)
-    : source_(s.seed, s.channel, s.modulation, firstSymbol),
+    : source_(s.seed, s.channel, s.modulation, firstSymbol, s.tx),
       noiseKey_(DeterministicNoise::Key(s.seed, DeterministicNoise::SoftNoise, s.channel)),
       index_(firstSymbol), sigma_(Sigma(s.modulation, s.snrDb)) {}
 

@@ -115,8 +115,10 @@ void StreamEngine::iqControlLocked(std::uint32_t word) {
             abortLocked(s);
         s.enabled = s.single = s.armed = false;
     } else if (startStop) {
-        if (s.enabled && s.single && s.armed)
-            return; // the armed block is still filling: the write is ignored
+        // A write while the armed block fills is ignored, unless it changes channel or format:
+        // then the block of the old capture is dropped and the new one armed.
+        if (s.enabled && s.single && s.armed && !changed)
+            return;
         if (s.enabled && !s.single && !changed) {
             // The continuous block in progress becomes the one capture.
             s.single = true;

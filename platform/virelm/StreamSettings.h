@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "TransmitChain.h"
 #include "platform/virelm/virelm.h"
 
 namespace virelm::sim {
@@ -28,6 +29,15 @@ enum class StreamKind : std::uint8_t {
     IqWideband,  // IQ format 2: real 16-bit ADC samples at kAdcRate
 };
 
+// One transmitted signal at the board's input: a channel's symbols, root-raised-cosine shaped.
+struct InputSignal {
+    std::uint32_t channel = 0; // whose symbols it carries
+    Modulation modulation = Modulation::Qpsk;
+    TxChain tx{};
+    double adcHz = 0;   // centre in the ADC band, 0 .. kAdcRate (spectrum upright there)
+    double clockHz = 0; // symbol rate, Hz
+};
+
 // Pack tables loaded through register $081: six tables (one per modulation) of 256 labels,
 // indexed by the quantised soft symbol ((I >> 4) & 15) << 4 | ((Q >> 4) & 15); -1 = not loaded.
 using PackTable = std::array<std::int16_t, 256>;
@@ -41,13 +51,18 @@ struct StreamSettings {
     std::uint32_t itemsPerWord = 1; // demodulator output: items per 32-bit word (1..32)
     PackTable packTable{};          // table of the channel's modulation (DemodPacked)
     bool decoderRunning = false;    // DecoderOut: a decoder image is loaded for this channel
-    double codeRate = 0.5;          // DecoderOut: decoded bits per coded bit
+    double codeRate = 0.5;          // DecoderOut: decoded bits per coded bit (Cod1 x Cod2)
+    bool decoderGarbled = false;    // DecoderOut: the loaded chain does not undo the transmit chain
+    TxChain tx{};                   // the channel's transmit chain
     double snrDb = 12.0;            // symbol energy to noise density
-    double basebandOffsetHz = 0;    // IqBaseband: carrier offset left in the baseband
+    double basebandOffsetHz = 0;    // IqBaseband: offset of the channel's own signal left in it
     std::uint64_t seed = 1;
-    // IqWideband: frequencies of the input lines in the ADC band (Hz, < 0 = no line), one per
-    // channel whose carrier has been programmed.
-    std::array<double, 16> lineHz{};
+    // IqBaseband and IqWideband: the signals at the board's input (InputSignals.h).
+    std::uint32_t signalCount = 0;
+    std::array<InputSignal, 16> inputs{};
+    int ownSignal = -1;       // IqBaseband: index in inputs of the capture channel's own signal
+    double oscillatorHz = 0;  // IqBaseband: the capture channel's oscillator in the ADC band, Hz
+    double trackedHz = 0;     // IqBaseband: offset that the channel's carrier loop removes, Hz
 };
 
 // Bytes per second that a stream of these settings delivers (before the bus limit).

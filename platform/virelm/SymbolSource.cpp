@@ -1,14 +1,9 @@
 #include "SymbolSource.h"
 
+#include "ConvolutionalCode.h"
 #include "DeterministicNoise.h"
 
 namespace virelm::sim {
-
-namespace {
-// Taps at delays 0..6 (bit d = delay d): 171 = 1 + D + D^2 + D^3 + D^6, 133 = 1 + D^2 + D^3 + D^5 + D^6.
-constexpr std::uint32_t kTaps171 = 0x4F;
-constexpr std::uint32_t kTaps133 = 0x6D;
-} // namespace
 
 bool SymbolSource::DataBit(std::uint64_t seed, std::uint32_t channel, std::uint64_t k) {
     const std::uint64_t key = DeterministicNoise::Key(seed, DeterministicNoise::DataBits, channel);
@@ -24,10 +19,15 @@ bool SymbolSource::dataBit(std::uint64_t k) {
 }
 
 SymbolSource::SymbolSource(std::uint64_t seed, std::uint32_t channel, Modulation modulation,
-                           std::uint64_t firstSymbol)
+                           std::uint64_t firstSymbol, const TxChain& tx)
     : dataKey_(DeterministicNoise::Key(seed, DeterministicNoise::DataBits, channel)),
       constellation_(Constellation::Of(modulation)) {
     std::uint64_t firstBit = firstSymbol * constellation_.bitsPerSymbol();
+    if (!TransmitStream::PlainHalfRate(tx)) {
+        chain_ = std::make_unique<TransmitStream>(seed, channel, tx);
+        codedIndex_ = firstBit;
+        return;
+    }
     std::uint64_t k = firstBit >> 1;
     // Encoder state before data bit k: data bits k-6 .. k-1.
     for (int d = 6; d >= 1; --d)
@@ -39,6 +39,8 @@ SymbolSource::SymbolSource(std::uint64_t seed, std::uint32_t channel, Modulation
 
 bool SymbolSource::nextCodedBit() {
     std::uint64_t j = codedIndex_++;
+    if (chain_)
+        return chain_->codedBit(j);
     if ((j & 1) == 0) {
         state_ = ((state_ << 1) | (dataBit(j >> 1) ? 1u : 0u)) & 0x7F;
         return __builtin_parity(state_ & kTaps171);

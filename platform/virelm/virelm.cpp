@@ -21,7 +21,11 @@ std::string Text(const char* s) {
 }
 
 std::string Quoted(const char* s) {
-    return s ? "\"" + std::string(s) + "\"" : std::string("(null)");
+    if (!s)
+        return "(null)";
+    std::string q(1, '"');
+    q.append(s).push_back('"');
+    return q;
 }
 
 std::string Hex(std::uint32_t v) {

@@ -114,6 +114,8 @@ TEST_P(SearchRunTest, CollectsSavesRunsTheAnalyserAndHandsOverItsReport) {
     EXPECT_EQ(rig.Board.DMDChannel[Ch].Enable, 0);
     EXPECT_FALSE(reader->GoAnalysis);
     EXPECT_TRUE(rig.Messages.texts().empty());
+    // The search is over once its report has been handed over.
+    EXPECT_TRUE(rig.PumpUntil([&] { return !reader->Analysing; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SearchRunTest,
@@ -193,9 +195,13 @@ TEST_F(SearchTest, ShutdownEndsARunningAnalyser) {
     Produce(0, 3);
     const std::string args = rig.Folder + "Analysis/muxsift.args";
     ASSERT_TRUE(rig.PumpUntil([&] { return std::filesystem::exists(args); }));
+    // While its analyser runs the search still counts, also after the collection has ended.
+    EXPECT_TRUE(reader->Analysing);
+    EXPECT_FALSE(reader->GoAnalysis);
     TReaderThread* all[] = {reader.get()};
     TReaderThread::TerminateAndWait(all, rig.Invoker); // returns although the analyser would run 60 s
     EXPECT_TRUE(reader->Finished());
+    EXPECT_FALSE(reader->Analysing);
     EXPECT_TRUE(rig.Sinks.Calls("Report").empty());
 }
 

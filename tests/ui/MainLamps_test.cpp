@@ -149,7 +149,10 @@ TEST_F(MainLamps, EachBoxPaintsItsLamp) {
         SCOPED_TRACE(box->objectName().toStdString());
         const QImage image = Painted(box);
         const int w = image.width(), h = image.height();
-        EXPECT_EQ(image.pixel(w / 2, h / 2), i % 3 == 1 ? Lime : Red);
+        // Inactive: red, or the dark green of the Reed-Solomon lamps while that decoder is off.
+        const TColor inactive = lamp->InactiveColor();
+        const QRgb off = qRgb(inactive & 0xFF, (inactive >> 8) & 0xFF, (inactive >> 16) & 0xFF);
+        EXPECT_EQ(image.pixel(w / 2, h / 2), i % 3 == 1 ? Lime : off);
         EXPECT_EQ(image.pixel(0, 0), qRgb(180, 180, 180));
         EXPECT_EQ(image.pixel(1, 1), qRgb(135, 135, 135));
         EXPECT_EQ(image.pixel(w - 2, h - 2), qRgb(226, 226, 226));

@@ -422,6 +422,8 @@ TEST_F(Options, ClicksSetTheirFields) {
 TEST_F(Options, TemperaturesOnlyWhenAllowed) {
     SimConfig config = SimConfig::Defaults();
     config.fpgaTemperature = 45.3f;
+    // The decoder chain is loaded later, by "Применить", not at the start.
+    std::ofstream(Folder / "Config.ini", std::ios::binary) << "[Demodulator]\r\nLoadDecOnStart=0\r\n";
     Open(0, config);
     SimBoardControl::SetReadValue(526, 0xABCD0140u);
     SimBoardControl::SetReadValue(654, 0x00000131u);

@@ -63,7 +63,8 @@ TEST_F(TStartup, BoardModeBringsUpStartsReadersAndSetsCaption) {
     EXPECT_NE(fmMain->StorObject, nullptr);
     EXPECT_NE(BitClassObj, nullptr);
     EXPECT_TRUE(SimBoardControl::IsOpen(0));
-    EXPECT_EQ(Count("MasterStart"), 1u);
+    // The bring-up's start, and the decoder chain's load restarts DMA when the option says so.
+    EXPECT_EQ(Count("MasterStart"), BoardObj->LoadDecOnStart ? 2u : 1u);
     EXPECT_TRUE(AllReadersExist());
     EXPECT_TRUE(fmMain->SyncTimer5->Enabled());
     EXPECT_TRUE(fmMain->SyncTimer6->Enabled());

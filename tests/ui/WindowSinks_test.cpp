@@ -40,20 +40,20 @@ class Sinks : public TQtTest {
 TEST_F(Sinks, VisibleDisplaysFollowShowAndHide) {
     EXPECT_EQ(sinks.VisibleDisplays(), 0u);
     fmSpectr->show();
+    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbSpectr});
+    // One display at a time: showing the histogram closes the spectrum.
     fmHistogramm->show();
-    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbSpectr | dbHistogramm});
+    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbHistogramm});
     // Asked from another thread, as the IQ reader does.
     uint32_t fromReader = 0;
     std::thread reader([&] { fromReader = sinks.VisibleDisplays(); });
     reader.join();
-    EXPECT_EQ(fromReader, uint32_t{dbSpectr | dbHistogramm});
-    fmSpectr->hide();
+    EXPECT_EQ(fromReader, uint32_t{dbHistogramm});
     fmVectDiag->show();
+    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbVectDiag});
     fmPanorama->show();
-    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbVectDiag | dbPanorama | dbHistogramm});
-    fmVectDiag->close();
+    EXPECT_EQ(sinks.VisibleDisplays(), uint32_t{dbPanorama});
     fmPanorama->close();
-    fmHistogramm->close();
     EXPECT_EQ(sinks.VisibleDisplays(), 0u);
 }
 
@@ -66,7 +66,7 @@ TEST_F(Sinks, RecordSizeCellOfTheIqRecording) {
 }
 
 TEST_F(Sinks, SearchWindowProgressAndReport) {
-    sinks.ShowSearchInfo("Накопление...");
+    fmPUInfo->BeginSearch(0, 3); // shows "Накопление..."
     sinks.ShowSearchInfo("Поиск...");
     EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("Накопление...\n\nПоиск...\n"));
 
@@ -79,7 +79,22 @@ TEST_F(Sinks, SearchWindowProgressAndReport) {
     }
     sinks.ShowSearchReport(report.string());
     EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("Код: R=1/2\nГотово\n"));
-    EXPECT_FALSE(fmPUInfo->Visible()); // loading the report does not show the window
+
+    // After "Закрыть" a late line or report of that search goes nowhere.
+    fmPUInfo->bApplyClick();
+    EXPECT_FALSE(fmPUInfo->Visible());
+    sinks.ShowSearchInfo("Поиск...");
+    sinks.ShowSearchReport(report.string());
+    EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("Код: R=1/2\nГотово\n"));
+}
+
+TEST_F(Sinks, LoadingAReportDoesNotShowTheWindow) {
+    const testsupport::TScratchDir dir("virelmm-ui");
+    const std::filesystem::path report = dir.File("Out.txt");
+    std::ofstream(report, std::ios::binary) << "R=1/2\r\n";
+    fmPUInfo->ShowInfoF(report.string());
+    EXPECT_EQ(fmPUInfo->Memo->toPlainText(), QString::fromUtf8("R=1/2\n"));
+    EXPECT_FALSE(fmPUInfo->Visible());
 }
 
 TEST_F(Sinks, RecordErrorReturnsAtOnceAndShowsBoxFromLoop) {

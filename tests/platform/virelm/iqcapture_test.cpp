@@ -2,6 +2,8 @@
 // write (a write while that block fills is ignored), StartStop 0 streams continuously.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SimTestBoard.h"
 #include "platform/NamedEventRegistry.h"
 
@@ -51,11 +53,46 @@ TEST_F(IqCapture, OneBlockPerArmingWrite) {
 TEST_F(IqCapture, AWriteWhileTheBlockFillsIsIgnored) {
     Control(true, true, 3, 0);
     Control(true, true, 3, 0); // the block armed above is still filling
-    Control(true, true, 8, 2); // ignored too: channel and format stay
     EXPECT_EQ(SimBoardControl::Settings(dev, 16).kind, StreamKind::IqSymbols);
-    EXPECT_EQ(SimBoardControl::Settings(dev, 16).channel, 3u);
     EXPECT_TRUE(Step());
-    EXPECT_FALSE(Step()) << "the extra writes armed nothing";
+    EXPECT_FALSE(Step()) << "the extra write armed nothing";
+}
+
+// A display that switches format or channel while a block is armed gets a block of the new
+// capture: the one under way is dropped and the capture armed again (one block, not two).
+TEST_F(IqCapture, AChangeOfFormatOrChannelReArms) {
+    TMapMemData table{};
+    ASSERT_EQ(MasterGetBuffers(&dev, &table), VIRELM_OK);
+    const auto* blocks = static_cast<const BlockDescriptor*>(table.Buffers);
+    struct Case {
+        const char* name;
+        unsigned ch, format;
+        StreamKind kind;
+    } cases[] = {{"format 0 -> 2", 3, 2, StreamKind::IqWideband},
+                 {"format 2 -> 1", 3, 1, StreamKind::IqBaseband},
+                 {"channel 3 -> 8", 8, 1, StreamKind::IqBaseband},
+                 {"both", 3, 0, StreamKind::IqSymbols}};
+    unsigned prevCh = 3, prevFormat = 0;
+    std::uint64_t blocksBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Control(true, true, prevCh, prevFormat); // armed in the old capture
+        Control(true, true, c.ch, c.format);     // changed before that block is complete
+        const auto settings = SimBoardControl::Settings(dev, 16);
+        EXPECT_EQ(settings.kind, c.kind);
+        EXPECT_EQ(settings.channel, c.ch);
+        const std::uint64_t ring = SimBoardControl::Stats(dev, 16).ring;
+        ASSERT_TRUE(Step());
+        EXPECT_FALSE(Step()) << "one block for the two writes";
+        EXPECT_EQ(SimBoardControl::Stats(dev, 16).blocks, ++blocksBefore);
+        // The block handed over is the new capture's.
+        const BlockDescriptor& d = blocks[16 * VIRELM_BLOCKS_PER_STREAM + ring % VIRELM_BLOCKS_PER_STREAM];
+        const auto* data = static_cast<const std::uint8_t*>(d.Data);
+        EXPECT_EQ(std::vector<std::uint8_t>(data, data + d.Size),
+                  SimBoardControl::ExpectedBlock(settings, ring, d.Size));
+        prevCh = c.ch;
+        prevFormat = c.format;
+    }
 }
 
 TEST_F(IqCapture, ContinuousStreaming) {

@@ -191,7 +191,7 @@ TEST_F(Registers, DecoderStatusNeverReportsOverheating) {
     Write(0, 527, 2);
     Write(0, 655, 2);
     EXPECT_EQ(Read(0, 513), 0x81u);
-    EXPECT_EQ(Read(0, 641), 0x83u);
+    EXPECT_EQ(Read(0, 641), 0x80u) << "channel 3 sends no Reed-Solomon code";
     Write(0, 527, 9); // channels 9..16 do not feed the decoder
     Write(0, 655, 0); // channel 1 not programmed: not locked
     EXPECT_EQ(Read(0, 513), 0x80u);

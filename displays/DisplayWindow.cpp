@@ -1,0 +1,195 @@
+#include "DisplayWindow.h"
+
+#include "board/RWThread_DMD.h"
+#include "board/RWThread_IQ.h"
+#include "board/VirelHWClass.h"
+#include "ui/MainGlobals.h"
+#include "ui/fmMain.h"
+#include "widgets/SlotGuard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QThread>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The display windows in creation order. Main thread.
+std::vector<TDisplayWindow*>& Displays() {
+    static std::vector<TDisplayWindow*> displays;
+    return displays;
+}
+
+bool BoxConfirm(const std::string& Text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), QString::fromStdString(Text),
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace
+
+std::function<bool(const std::string& Text)> TDisplayWindow::Confirm = BoxConfirm;
+
+TDisplayWindow::TDisplayWindow(const QString& name, const QString& caption) : TForm(name, caption) {
+    Displays().push_back(this);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName("EscClose");
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { RunGuarded([this] { close(); }); });
+}
+
+TDisplayWindow::~TDisplayWindow() {
+    auto& displays = Displays();
+    displays.erase(std::remove(displays.begin(), displays.end(), this), displays.end());
+}
+
+QToolButton* TDisplayWindow::PlotToolButton(const QString& name, const QString& text, const QString& hint,
+                                            bool checkable) {
+    auto* b = new QToolButton;
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAccessibleName(text);
+    b->setToolTip(hint);
+    b->setCheckable(checkable);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+void TDisplayWindow::CloseAllDisplays() {
+    // A copy: a closing window may not change the list, but the list must not change under us.
+    const std::vector<TDisplayWindow*> displays = Displays();
+    for (TDisplayWindow* display : displays)
+        if (display->Visible() || display->FOpen)
+            RunGuarded([display] { display->close(); });
+}
+
+void TDisplayWindow::CloseOtherDisplays() {
+    const std::vector<TDisplayWindow*> displays = Displays();
+    for (TDisplayWindow* display : displays)
+        if (display != this && (display->Visible() || display->FOpen))
+            RunGuarded([display] { display->close(); });
+}
+
+void TDisplayWindow::RepaintMainAndWait() {
+    if (fmMain != nullptr)
+        fmMain->repaint();
+    if (OpenPauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(OpenPauseMs));
+}
+
+void TDisplayWindow::DisableMainControls(bool Rec) {
+    if (fmMain == nullptr)
+        return;
+    if (fmMain->mConfig != nullptr && fmMain->mConfig->isEnabled()) {
+        fmMain->mConfig->setEnabled(false);
+        FConfigDisabled = true;
+    }
+    if (Rec && fmMain->gbRec != nullptr && fmMain->gbRec->isEnabled()) {
+        fmMain->gbRec->setEnabled(false);
+        FRecDisabled = true;
+    }
+}
+
+void TDisplayWindow::EnableMainControls() {
+    if (fmMain != nullptr) {
+        if (FConfigDisabled && fmMain->mConfig != nullptr)
+            fmMain->mConfig->setEnabled(true);
+        if (FRecDisabled && fmMain->gbRec != nullptr)
+            fmMain->gbRec->setEnabled(true);
+    }
+    FConfigDisabled = false;
+    FRecDisabled = false;
+}
+
+void TDisplayWindow::SwitchIQBlockSize(std::uint8_t Code) {
+    if (BoardObj == nullptr || BoardKind != 3)
+        return;
+    BoardObj->IQBufSize = Code;
+    BoardObj->SetBuffersSize();
+    if (fmMain != nullptr) {
+        if (fmMain->IQRWThreadObj)
+            fmMain->IQRWThreadObj->IRQCounter = 0;
+        for (auto& reader : fmMain->DMDRWThreadObj)
+            if (reader)
+                reader->IRQCounter = 0;
+    }
+    BoardObj->StartMaster();
+}
+
+void TDisplayWindow::TrackingOff(std::array<std::uint8_t, 16>& OldPLL1,
+                                 std::array<std::uint8_t, 16>& OldPLL2) {
+    if (BoardObj == nullptr || FTrackingOff)
+        return;
+    for (std::uint8_t ch = 0; ch < ChannelCount; ++ch) {
+        BoardObj->SetARU2_M(ch);
+        OldPLL1[ch] = BoardObj->MCClockFreqMon[ch];
+        OldPLL2[ch] = BoardObj->MCCarrMon[ch];
+        BoardObj->MCClockFreqMon[ch] = 1;
+        BoardObj->MCCarrMon[ch] = 1;
+        BoardObj->SetKindOFModulation_M(ch);
+    }
+    FTrackingOff = true;
+}
+
+void TDisplayWindow::TrackingRestore(const std::array<std::uint8_t, 16>& OldPLL1,
+                                     const std::array<std::uint8_t, 16>& OldPLL2) {
+    if (BoardObj == nullptr || !FTrackingOff)
+        return;
+    FTrackingOff = false;
+    for (std::uint8_t ch = 0; ch < ChannelCount; ++ch) {
+        BoardObj->SetARU2_M(ch);
+        BoardObj->MCClockFreqMon[ch] = OldPLL1[ch];
+        BoardObj->MCCarrMon[ch] = OldPLL2[ch];
+        BoardObj->SetKindOFModulation_M(ch);
+    }
+}
+
+void TDisplayWindow::SetCapture(std::uint8_t Master, std::uint8_t StartStop, std::uint8_t Format, bool Send) {
+    if (BoardObj == nullptr)
+        return;
+    BoardObj->IQChannel.Master = Master;
+    BoardObj->IQChannel.StartStop = StartStop;
+    BoardObj->IQChannel.Format = Format;
+    if (Send)
+        BoardObj->SetIQChannel(BoardObj->CurrentChannel);
+}
+
+void TDisplayWindow::RearmCapture() {
+    if (BoardObj != nullptr)
+        BoardObj->SetIQChannel(BoardObj->CurrentChannel);
+}
+
+void TDisplayWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FOpen = true;
+    TForm::showEvent(event);
+}
+
+void TDisplayWindow::closeEvent(QCloseEvent* event) {
+    if (!FOpen) {
+        event->accept();
+        return;
+    }
+    TForm::closeEvent(event);
+    if (event->isAccepted())
+        FOpen = false;
+}
+
+void TDisplayWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous() && FOpen) {
+        // Hidden by another road than close: the closing steps all the same.
+        FOpen = false;
+        RunGuarded([this] { FormClose(); });
+    }
+    TForm::hideEvent(event);
+}

@@ -1,0 +1,35 @@
+// Forward complex FFT of one size over FFTW (single precision), with its own aligned buffers.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+class TFftForward {
+  public:
+    // Size: a power of two from 2 to 65536 (std::invalid_argument otherwise). Plans the
+    // transform (below a millisecond); std::bad_alloc when FFTW has no memory. Both arrays start
+    // zeroed. Plans are made and freed under one process-wide
+    // lock, so transforms may be built on any thread.
+    explicit TFftForward(std::uint32_t Size);
+    ~TFftForward();
+    TFftForward(const TFftForward&) = delete;
+    TFftForward& operator=(const TFftForward&) = delete;
+
+    std::uint32_t Size() const noexcept { return FSize; }
+    // Input and output arrays of Size() points (SIMD aligned); the output is not the input.
+    std::complex<float>* In() noexcept { return FIn; }
+    const std::complex<float>* Out() const noexcept { return FOut; }
+
+    // Out := the forward DFT of In divided by Size(): Out[k] = 1/N sum x[n] e^(-j 2 pi k n / N).
+    // In is kept.
+    void Execute() noexcept;
+    // Out := the forward DFT of In without the division (a caller that folds 1/N into its own
+    // scaling).
+    void ExecuteUnscaled() noexcept;
+
+  private:
+    std::uint32_t FSize;
+    std::complex<float>* FIn = nullptr;
+    std::complex<float>* FOut = nullptr;
+    void* FPlan = nullptr; // fftwf_plan
+};

@@ -1,0 +1,11 @@
+// The FFT chain's element loops are also compiled for AVX2 and FMA and chosen when the processor
+// loads the program (the transform itself, FFTW, chooses its own code the same way). Not in
+// sanitizer builds, whose run-time does not expect the loader's selection code.
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
+    !defined(__SANITIZE_THREAD__)
+#define FFT_SIMD_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define FFT_SIMD_CLONES
+#endif

@@ -1,0 +1,20 @@
+// Peak searches of the spectrum window on a drawn spectrum.
+#pragma once
+
+#include <cstdint>
+
+// Strongest bin between offsets F1 and F2 (kHz from the carrier) of Values, N points in
+// transform order with bin spacing StepX (kHz). The range is first held within the drawn span
+// -N/2 .. N/2 - 1 bins and ordered; a range that runs through 0 kHz searches both halves. The
+// first bin wins a tie. Returns the bin's offset in kHz (negative for the upper half), 0 when
+// N is 0 or StepX is not a positive number.
+float FindPeakFreq(const float* Values, std::uint32_t N, float StepX, float F1, float F2);
+
+// Local maximum near point Index of Points (Count points in display order, point i at distance
+// i StepX from the left edge): the largest value among points Index - 500 .. Index + 500, the
+// window held within 0 .. Count - 1 (an Index outside is held within too). The first point
+// wins a tie. Returns the position of the maximum times StepX, kHz; 0 when Count is 0.
+double FindLocalMax(const double* Points, std::uint32_t Count, std::int64_t Index, float StepX);
+
+// Half-width of the local-maximum window, points.
+constexpr std::int64_t LocalMaxReach = 500;

@@ -1,0 +1,51 @@
+// The moving average in dB against the plain mean of the last spectra, also after many spectra.
+#include "FftAverage.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
+
+TEST(FftAverage, FollowsTheMeanOfTheHeldSpectraWithoutDrift) {
+    constexpr std::uint32_t N = 64;
+    for (std::uint16_t depth : {1, 3, 20, 256}) {
+        SCOPED_TRACE(depth);
+        TFftAverage average(N, depth);
+        std::deque<std::vector<double>> held;
+        std::mt19937 random(depth);
+        // Levels as a display meets them: mostly -40 .. -120 dB, now and then the -300 dB floor.
+        std::uniform_real_distribution<float> level(-120.0f, -40.0f);
+        std::vector<float> db(N), out(N);
+        double worst = 0;
+        for (int s = 0; s < 5000; ++s) {
+            for (auto& v : db)
+                v = (random() % 50 == 0) ? -300.0f : level(random);
+            held.emplace_back(db.begin(), db.end());
+            if (held.size() > depth)
+                held.pop_front();
+            average.Add(db.data(), out.data(), 3.0f);
+            ASSERT_EQ(average.Filled(), held.size());
+            for (std::uint32_t k = 0; k < N; k += 7) {
+                double mean = 0;
+                for (const auto& h : held)
+                    mean += h[k];
+                mean /= static_cast<double>(held.size());
+                worst = std::max(worst, std::abs(out[k] - (mean - 3.0)));
+            }
+        }
+        EXPECT_LT(worst, 0.01) << "largest distance to the exact mean, dB";
+        EXPECT_FLOAT_EQ(average.Last()[5], db[5]);
+    }
+}
+
+TEST(FftAverage, DepthIsHeldWithinOneTo256AndOutputMayBeTheInput) {
+    EXPECT_EQ(TFftAverage(4, 0).Depth(), 1);
+    EXPECT_EQ(TFftAverage(4, 300).Depth(), 256);
+    TFftAverage average(4, 2);
+    EXPECT_EQ(average.Last(), nullptr);
+    std::vector<float> a{1, 2, 3, 4}, b{3, 4, 5, 6};
+    average.Add(a.data(), a.data(), 0);
+    average.Add(b.data(), b.data(), 0);
+    EXPECT_EQ(b, (std::vector<float>{2, 3, 4, 5}));
+}

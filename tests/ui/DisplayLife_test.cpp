@@ -1,0 +1,230 @@
+// What a spectrum or panorama window changes on the board while it is open, against the simulated
+// board's register log: the tracking flags of all sixteen channels switched off and restored, the
+// halved second-gain threshold, the generation-3 IQ block size, the capture record; the main
+// window's controls; one display at a time; Esc; the program's close with a display open.
+#include "SpectrRig.h"
+
+#include "board/RWThread_IQ.h"
+#include "fmPanorama.h"
+#include "fmVectDiag.h"
+#include "widgets/Timer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+using virelm::sim::SimBoardControl;
+using namespace demodreg;
+
+namespace {
+
+constexpr unsigned ClockOff = 1u << 6, CarrOff = 1u << 7; // tracking-off bits of the mode word
+
+class TDisplayLife : public TSpectrRig {
+  protected:
+    // Tracking of channel ch before the window: a mix of on and off.
+    static std::uint8_t OwnClockMon(int ch) { return ch % 2; }
+    static std::uint8_t OwnCarrMon(int ch) { return (ch / 2) % 2; }
+
+    // Every channel's own tracking programmed, its automatic second gain's threshold (bits 0..7
+    // of $110 + ch) as written without the spectrum.
+    void SetOwnTracking() {
+        for (std::uint8_t ch = 0; ch < 16; ++ch) {
+            BoardObj->MCClockFreqMon[ch] = OwnClockMon(ch);
+            BoardObj->MCCarrMon[ch] = OwnCarrMon(ch);
+            BoardObj->MCRRU2[ch] = 0;
+            BoardObj->SetKindOFModulation_M(ch);
+            BoardObj->SetARU2_M(ch);
+            OwnThreshold[ch] = WritesTo(RegARU2Threshold + ch).back() & 0xFF;
+        }
+        SimBoardControl::ClearLogs();
+    }
+    // The last mode word of every channel carries these tracking bits.
+    void ExpectTracking(bool off) {
+        for (std::uint8_t ch = 0; ch < 16; ++ch) {
+            SCOPED_TRACE(int(ch));
+            const auto words = WritesTo(RegMode + ch);
+            ASSERT_FALSE(words.empty());
+            const unsigned expected =
+                off ? ClockOff | CarrOff
+                    : (OwnClockMon(ch) ? ClockOff : 0u) | (OwnCarrMon(ch) ? CarrOff : 0u);
+            EXPECT_EQ(words.back() & (ClockOff | CarrOff), expected);
+            EXPECT_EQ(BoardObj->MCClockFreqMon[ch], off ? 1 : OwnClockMon(ch));
+            EXPECT_EQ(BoardObj->MCCarrMon[ch], off ? 1 : OwnCarrMon(ch));
+        }
+    }
+    // The last threshold of every channel: halved while the spectrum is open.
+    void ExpectThresholds(bool halved) {
+        for (std::uint8_t ch = 0; ch < 16; ++ch) {
+            const auto words = WritesTo(RegARU2Threshold + ch);
+            ASSERT_FALSE(words.empty()) << int(ch);
+            EXPECT_EQ(words.back() & 0xFF, halved ? OwnThreshold[ch] / 2 : OwnThreshold[ch]) << int(ch);
+        }
+    }
+    static std::size_t Calls(const char* name) { return SimBoardControl::CallCount(name); }
+
+    std::uint32_t OwnThreshold[16]{};
+};
+
+} // namespace
+
+TEST_F(TDisplayLife, SpectrumOnGeneration3TakesAndGivesBackTheBoardSettings) {
+    StartBoard(3);
+    SetOwnTracking();
+    ASSERT_GT(OwnThreshold[0], 1u);
+    fmMain->IQRWThreadObj->IRQCounter = 7;
+    Open();
+    // Opening: block size code 0 (131072-byte IQ blocks), DMA restarted with counters at 0.
+    EXPECT_EQ(BoardObj->IQBufSize, 0);
+    EXPECT_EQ(IQBufBytes.load(), 131072u);
+    EXPECT_EQ(Calls("MasterStop"), 1u);
+    EXPECT_EQ(Calls("MasterStart"), 1u);
+    EXPECT_EQ(static_cast<std::uint32_t>(fmMain->IQRWThreadObj->IRQCounter), 0u);
+    ExpectTracking(true);
+    ExpectThresholds(true);
+    EXPECT_TRUE(BoardObj->ARU2Spectr);
+    const auto open = IqWrites();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].Master, 1u);
+    EXPECT_EQ(open[0].StartStop, 1u);
+    EXPECT_EQ(open[0].Format, 1u);
+    EXPECT_EQ(open[0].Channel, Ch);
+    EXPECT_FALSE(fmMain->mConfig->isEnabled());
+    EXPECT_FALSE(fmMain->gbRec->isEnabled());
+    EXPECT_TRUE(fmSpectr->RefreshTimer1->isActive());
+
+    SimBoardControl::ClearLogs();
+    fmSpectr->close();
+    ExpectTracking(false);
+    ExpectThresholds(false);
+    EXPECT_FALSE(BoardObj->ARU2Spectr);
+    EXPECT_EQ(BoardObj->IQBufSize, 6);
+    EXPECT_EQ(IQBufBytes.load(), 2048u);
+    EXPECT_EQ(Calls("MasterStart"), 1u);
+    const auto closed = IqWrites();
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(closed.front().Master, 0u);
+    EXPECT_EQ(closed.front().StartStop, 0u);
+    EXPECT_EQ(closed.front().Format, 0u);
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+    EXPECT_TRUE(fmMain->gbRec->isEnabled());
+    for (TTimer* t : {fmSpectr->RefreshTimer1, fmSpectr->RefreshTimer2, fmSpectr->TimerFFT})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+}
+
+TEST_F(TDisplayLife, OtherGenerationsKeepTheBlockTable) {
+    StartBoard(2);
+    SetOwnTracking();
+    const std::uint8_t size = BoardObj->IQBufSize;
+    Open();
+    ExpectTracking(true);
+    fmSpectr->close();
+    ExpectTracking(false);
+    EXPECT_EQ(BoardObj->IQBufSize, size);
+    EXPECT_EQ(Calls("MasterStop"), 0u);
+    EXPECT_EQ(Calls("MasterStart"), 0u);
+}
+
+TEST_F(TDisplayLife, OpeningTheSpectrumClosesThePanoramaFirst) {
+    StartBoard(3);
+    SetOwnTracking();
+    fmPanorama->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmPanorama->isVisible());
+    ExpectTracking(true);
+    EXPECT_EQ(BoardObj->IQBufSize, 0);
+    SimBoardControl::ClearLogs();
+
+    Open();
+    EXPECT_FALSE(fmPanorama->isVisible());
+    EXPECT_FALSE(fmMain->IQRWThreadObj->PanoramaGo);
+    // The panorama gave its block size back before the spectrum took it again.
+    EXPECT_EQ(Calls("MasterStart"), 2u);
+    EXPECT_EQ(BoardObj->IQBufSize, 0);
+    // Its restore came first: every channel's own flags were written before they went off again.
+    for (std::uint8_t ch = 0; ch < 16; ++ch) {
+        const auto words = WritesTo(RegMode + ch);
+        ASSERT_GE(words.size(), 2u) << int(ch);
+        const unsigned own = (OwnClockMon(ch) ? ClockOff : 0u) | (OwnCarrMon(ch) ? CarrOff : 0u);
+        EXPECT_NE(std::find_if(words.begin(), words.end(),
+                               [&](std::uint32_t w) { return (w & (ClockOff | CarrOff)) == own; }),
+                  words.end())
+            << int(ch);
+    }
+    ExpectTracking(true);
+    EXPECT_EQ(IqWrites().back().Format, 1u);
+    EXPECT_FALSE(fmMain->mConfig->isEnabled());
+    EXPECT_FALSE(fmMain->gbRec->isEnabled());
+
+    fmSpectr->close();
+    ExpectTracking(false);
+    EXPECT_EQ(BoardObj->IQBufSize, 6);
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+    EXPECT_TRUE(fmMain->gbRec->isEnabled());
+}
+
+TEST_F(TDisplayLife, ClosingEnablesOnlyWhatOpeningDisabled) {
+    StartBoard();
+    fmMain->gbRec->setEnabled(false); // locked by someone else
+    Open();
+    fmSpectr->close();
+    EXPECT_FALSE(fmMain->gbRec->isEnabled());
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+    // A second close, and a close of a window never shown, run no closing steps.
+    SimBoardControl::ClearLogs();
+    fmSpectr->close();
+    fmVectDiag->close();
+    EXPECT_TRUE(SimBoardControl::Writes().empty());
+}
+
+TEST_F(TDisplayLife, AHideByAnotherRoadRunsTheClosingStepsToo) {
+    StartBoard(3);
+    SetOwnTracking();
+    Open();
+    fmSpectr->hide();
+    ExpectTracking(false);
+    EXPECT_EQ(BoardObj->IQBufSize, 6);
+    EXPECT_FALSE(fmSpectr->RefreshTimer1->isActive());
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+}
+
+TEST_F(TDisplayLife, EscInAnyControlClosesTheSpectrum) {
+    StartBoard();
+    Open();
+    fmSpectr->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fmSpectr));
+    fmSpectr->edRef->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmSpectr->edRef->hasFocus(); }, 5000));
+    QTest::keyClick(fmSpectr->edRef, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(fmSpectr->isVisible());
+    EXPECT_TRUE(Messages.Texts.empty()) << "Esc passes the field's key filter without a warning";
+    EXPECT_FALSE(BoardObj->ARU2Spectr);
+}
+
+TEST_F(TDisplayLife, ClosingTheProgramWithTheSpectrumOpenSavesTheChannelsOwnTracking) {
+    StartBoard();
+    SetOwnTracking();
+    Open();
+    ExpectTracking(true);
+    Close();
+    EXPECT_FALSE(fmSpectr->isVisible());
+    std::ifstream in(Folder / "Config.ini", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string ini = text.str();
+    for (int ch = 0; ch < 16; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_NE(ini.find("MCClockFreqMon" + std::to_string(ch) + "=" + std::to_string(OwnClockMon(ch))),
+                  std::string::npos);
+        EXPECT_NE(ini.find("MCCarrMon" + std::to_string(ch) + "=" + std::to_string(OwnCarrMon(ch))),
+                  std::string::npos);
+    }
+}

@@ -1,0 +1,497 @@
+// The spectrum window: its controls, the sub-block pacing, the transform's rebuilds, the entries,
+// the carrier and clock buttons in both modes, the capture pacing and the channel box, on the
+// simulated board.
+#include "SpectrRig.h"
+
+#include "CaseName.h"
+#include "ScopePlot.h"
+#include "widgets/Timer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+#include <cstdlib>
+
+using virelm::sim::SimBoardControl;
+using namespace demodreg;
+
+namespace {
+
+const std::string OnlyNumbers = "В данном поле вводятся только числовые значения";
+const std::string NotInteger = "Параметр - целое число в диапазоне 1..256";
+const std::string NotReal = "Параметр - вещественное число";
+const std::string TooShort = "Недостаточный размер буфера";
+
+// Bin spacing of 16384 points at 2000 kHz.
+constexpr double Bin = 2000.0 / 16384;
+
+class TSpectr : public TSpectrRig {
+  protected:
+    // Operator's choice of item `index` of a drop-down list.
+    static void Choose(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // Typed text and Enter in a field (cleared first).
+    static void Enter(QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // A value as the window's questions show it: 11 significant digits, at most 6 decimals
+    // after rounding, always 6 shown, ',' as the separator.
+    static std::string Shown(double v, int decimals) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        std::string s(buf);
+        s += std::string(6 - decimals, '0');
+        std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(TSpectr, ControlsItemsAndStartValues) {
+    StartBoard();
+    TfmSpectr& w = *fmSpectr;
+    EXPECT_EQ(w.windowTitle(), "Спектр");
+    EXPECT_EQ(w.edUsred->text(), "20");
+    EXPECT_EQ(w.edRef->text(), "0");
+    QStringList harm;
+    for (int i = 0; i < w.cbHarm->count(); ++i)
+        harm << w.cbHarm->itemText(i);
+    EXPECT_EQ(harm.join(' '), "1 2 4 8 --------- 3 5 6 7 9 10 11 12 13 14 15 16");
+    QStringList sizes;
+    for (int i = 0; i < w.cbSizeFFT->count(); ++i)
+        sizes << w.cbSizeFFT->itemText(i);
+    EXPECT_EQ(sizes.join(' '), "1024 2048 4096 8192 16384 32768");
+    EXPECT_EQ(w.cbSizeFFT->currentIndex(), 4);
+    ASSERT_EQ(w.CbNumChannel->count(), 16);
+    EXPECT_EQ(w.CbNumChannel->itemText(15), "Канал № 16");
+    EXPECT_EQ(w.FFT_Size, 16384u);
+    EXPECT_EQ(w.Usred, 20);
+    EXPECT_EQ(w.bbMaxVN->toolTip(), "Определение точного значения несущей частоты.");
+    EXPECT_EQ(w.bbMaxTI->toolTip(), "Определение точного значения тактовой частоты.");
+    EXPECT_EQ(w.bRefresh->toolTip(), "Вернуть график в исходное состояние");
+    EXPECT_EQ(w.pmCarrMarker->text(), "Маркер несущей");
+    EXPECT_EQ(w.pmClockMarker->text(), "Маркер тактовой");
+    EXPECT_TRUE(w.sbSpectrPan->isChecked());
+    // Every field, list and button can be found by its name.
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
+            !qobject_cast<QAbstractButton*>(c))
+            continue;
+        if (c->objectName().isEmpty() || c->objectName().startsWith("qt_") ||
+            qobject_cast<QComboBox*>(c->parentWidget()))
+            continue;
+        EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
+    }
+}
+
+TEST_F(TSpectr, Render) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VIRELM_RENDER_DIR not set";
+    StartBoard();
+    Open();
+    Feed(Block(16384, 2000, {-300, 125, 400}), 2000);
+    const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
+    fmSpectr->pmCarrMarker->trigger();
+    fmSpectr->SpectrExCtrl.mrkMoveTo(125);
+    fmSpectr->SpectrExCtrl.mrkTmrEvnt();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(
+        fmSpectr->grab().save(QString::fromStdString(std::string(dir) + "/spectr-marker-" + scale + ".png")));
+    fmSpectr->sbCursors->setChecked(true);
+    fmSpectr->pmClockMarker->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fmSpectr->grab().save(
+        QString::fromStdString(std::string(dir) + "/spectr-cursors-" + scale + ".png")));
+}
+
+// Sub-block pacing ---------------------------------------------------------------------------------
+
+struct TPaceCase {
+    const char* Name;
+    int SizeItem; // cbSizeFFT item
+    std::uint32_t Samples;
+    double Fs; // kHz
+    std::uint32_t Amnt, Step;
+    int IntervalMs; // 0: no timer
+};
+
+const TPaceCase PaceCases[] = {
+    {"16384 at 2000 kHz, two sub-blocks", 4, 32768, 2000, 2, 4, 33},
+    {"32768 above 13107 kHz, no timer", 5, 32768, 14000, 1, 1, 0},
+    {"1024 at 2000 kHz, one sub-block of 32", 0, 32768, 2000, 32, 32, 0},
+    {"4096 at 1000 kHz, every 8th", 2, 32768, 1000, 8, 8, 33},
+    {"8192 at 600 kHz, every 2nd", 3, 32768, 600, 4, 2, 27},
+    {"32768 at 300 kHz, each", 5, 32768, 300, 1, 1, 109},
+};
+
+class TSpectrPacing : public TSpectr, public ::testing::WithParamInterface<TPaceCase> {};
+
+TEST_P(TSpectrPacing, SpreadsTheSubBlocksOverTheBlocksDuration) {
+    const TPaceCase& c = GetParam();
+    StartBoard();
+    Open();
+    Choose(fmSpectr->cbSizeFFT, c.SizeItem);
+    Feed(Block(c.Samples, c.Fs, {c.Fs / 8}), c.Fs);
+    TfmSpectr& w = *fmSpectr;
+    EXPECT_EQ(w.FFT_Size, 1024u << c.SizeItem);
+    EXPECT_EQ(w.Amnt_Blk, c.Amnt);
+    EXPECT_EQ(w.Step, c.Step);
+    EXPECT_EQ(w.Transform()->Filled(), 1) << "sub-block 0 at once";
+    EXPECT_EQ(w.TimerFFT->isActive(), c.IntervalMs != 0);
+    if (c.IntervalMs == 0)
+        return;
+    EXPECT_EQ(w.TimerFFT->interval(), c.IntervalMs);
+    // One sub-block per tick until the block is used up; then the timer stops itself.
+    int ticks = 0;
+    while (w.TimerFFT->isActive() && ticks < 100) {
+        w.TimerFFT->OnTimer();
+        ++ticks;
+    }
+    EXPECT_EQ(static_cast<std::uint32_t>(w.Transform()->Filled()), (c.Amnt + c.Step - 1) / c.Step);
+    EXPECT_FALSE(w.TimerFFT->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TSpectrPacing, ::testing::ValuesIn(PaceCases),
+                         [](const auto& info) { return testsupport::IndexedName(info, info.param.Name); });
+
+TEST_F(TSpectr, ABlockShorterThanOneTransformIsNotTransformed) {
+    StartBoard();
+    Open();
+    Feed(Block(16000, 2000, {100}), 2000);
+    EXPECT_EQ(fmSpectr->Amnt_Blk, 0u);
+    EXPECT_EQ(fmSpectr->Transform()->Filled(), 0);
+    EXPECT_FALSE(fmSpectr->TimerFFT->isActive());
+    // A length that is no whole number of samples counts only its whole samples.
+    const auto iq = Block(16384, 2000, {100});
+    fmSpectr->FFT(iq.data(), 16383 * 4 + 3, 2000);
+    EXPECT_EQ(fmSpectr->Length, 16383u);
+    EXPECT_EQ(fmSpectr->Transform()->Filled(), 0);
+}
+
+TEST_F(TSpectr, ShortBlockAtARebuildFallsBackTo1024WithTheTransformOutOfReach) {
+    StartBoard();
+    Open();
+    Choose(fmSpectr->cbSizeFFT, 5); // 32768
+    const auto block = Block(16384, 2000, {250});
+    bool probed = false;
+    Messages.Probe = [&](const std::string&) {
+        probed = true;
+        // While the box is open: no pacing, no transform, and a block handed over meanwhile is
+        // dropped.
+        EXPECT_FALSE(fmSpectr->TimerFFT->isActive());
+        EXPECT_EQ(fmSpectr->Transform(), nullptr);
+        Feed(block, 2000);
+        fmSpectr->TimerFFT->OnTimer();
+    };
+    Feed(block, 2000);
+    Messages.Probe = nullptr;
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{TooShort});
+    EXPECT_EQ(fmSpectr->cbSizeFFT->currentIndex(), 0);
+    EXPECT_EQ(fmSpectr->FFT_Size, 1024u);
+    EXPECT_EQ(fmSpectr->Amnt_Blk, 16u);
+    EXPECT_EQ(fmSpectr->Transform()->Filled(), 1);
+}
+
+// Harmonic, size and entries ----------------------------------------------------------------------
+
+TEST_F(TSpectr, HarmonicItemsChoosePAndTheSeparatorSelectsOneAgain) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    Choose(w.cbHarm, 6); // "5"
+    EXPECT_EQ(w.Harm, 5u);
+    EXPECT_TRUE(w.NewFFT);
+    Feed(Block(16384, 2000, {Bin * 100}), 2000);
+    EXPECT_FALSE(w.NewFFT);
+    Choose(w.cbHarm, 4); // "---------"
+    EXPECT_EQ(w.cbHarm->currentIndex(), 0);
+    EXPECT_EQ(w.cbHarm->currentText(), "1");
+    EXPECT_EQ(w.Harm, 1u);
+    EXPECT_TRUE(w.NewFFT);
+    Choose(w.cbHarm, 16); // "16"
+    EXPECT_EQ(w.Harm, 16u);
+    // Keys typed on the closed box do not change it.
+    QTest::keyClick(w.cbHarm, Qt::Key_Down);
+    QTest::keyClick(w.cbHarm, Qt::Key_2);
+    EXPECT_EQ(w.cbHarm->currentIndex(), 16);
+}
+
+TEST_F(TSpectr, AveragingEntryClampsRefusesAndKeepsItsValue) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    const std::pair<const char*, const char*> cases[] = {{"0", "1"}, {"300", "256"}, {"37", "37"}};
+    for (const auto& [typed, taken] : cases) {
+        SCOPED_TRACE(typed);
+        Enter(w.edUsred, typed);
+        EXPECT_EQ(w.edUsred->text(), taken);
+        EXPECT_EQ(w.UsredNew, std::atoi(taken));
+        EXPECT_TRUE(w.NewFFT);
+    }
+    Feed(Block(16384, 2000, {100}), 2000);
+    EXPECT_EQ(w.Usred, 37);
+    EXPECT_EQ(w.Transform()->Usred(), 37);
+    // Letters, the separator and minus are refused with the warning.
+    w.NewFFT = false;
+    w.edUsred->clear();
+    QTest::keyClicks(w.edUsred, "a,-5");
+    EXPECT_EQ(w.edUsred->text(), "5");
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>(3, OnlyNumbers));
+    // An empty entry: the error, the value kept.
+    Messages.Texts.clear();
+    Enter(w.edUsred, "");
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotInteger});
+    EXPECT_EQ(w.edUsred->text(), "37");
+    EXPECT_EQ(w.UsredNew, 37);
+    EXPECT_FALSE(w.NewFFT);
+}
+
+TEST_F(TSpectr, ReferenceEntryTakesSignedNumbersWithTheLocalesSeparator) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    const auto block = Block(16384, 2000, {Bin * 1000});
+    Feed(block, 2000);
+    const float before = w.UsredFFT()[1000];
+    Enter(w.edRef, "-12,5");
+    EXPECT_FLOAT_EQ(w.Reference, -12.5f);
+    EXPECT_TRUE(Messages.Texts.empty());
+    Feed(block, 2000);
+    EXPECT_NEAR(w.UsredFFT()[1000], before + 12.5f, 0.01);
+    // '.' is not this locale's separator.
+    QTest::keyClicks(w.edRef, ".");
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{OnlyNumbers});
+    Messages.Texts.clear();
+    Enter(w.edRef, "-");
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotReal});
+    EXPECT_FLOAT_EQ(w.Reference, -12.5f);
+    EXPECT_EQ(w.edRef->text(), "-12,5");
+}
+
+// Carrier button ------------------------------------------------------------------------------------
+
+TEST_F(TSpectr, CarrierFromTheStrongestLineIsDividedByThePower) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    Choose(w.cbHarm, 2); // P = 4
+    // A tone 16 bins above the carrier: its fourth power shows at 64 bins (7.8125 kHz).
+    Feed(Block(16384, 2000, {Bin * 16}), 2000);
+    SimBoardControl::ClearLogs();
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    EXPECT_TRUE(Questions.empty()) << "set without a question";
+    // 1010001.953125 kHz to 11 significant digits.
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[Ch], 1010001.9531);
+    EXPECT_DOUBLE_EQ(w.CarrFreq, 1010001.9531);
+    EXPECT_TRUE(w.CarrSetted);
+    EXPECT_EQ(WritesTo(RegCarrier + Ch).size(), 1u);
+    // The main window shows the new carrier.
+    EXPECT_EQ(fmMain->edMCarrFreq->text().toStdString(), "1010001,9531");
+}
+
+TEST_F(TSpectr, CarrierFromTheMarkerAsksFirst) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    Feed(Block(16384, 2000, {-400}), 2000);
+    w.pmCarrMarker->trigger();
+    EXPECT_EQ(w.SpectrExCtrl.CursorStyle, 1);
+    w.SpectrExCtrl.mrkMoveTo(-250);
+    w.SpectrExCtrl.mrkTmrEvnt();
+    const double f = w.SpectrExCtrl.Cursor0PositionX;
+    ASSERT_NEAR(f, -250, 5);
+    const std::string question = "Частота " + Shown(Carrier + f, 4) + " кГц.  Установить несущую?";
+
+    Answer = false;
+    SimBoardControl::ClearLogs();
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    EXPECT_EQ(Questions, std::vector<std::string>{question});
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[Ch], Carrier);
+    EXPECT_TRUE(WritesTo(RegCarrier + Ch).empty());
+
+    Answer = true;
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    EXPECT_NEAR(BoardObj->MCCarrFreq[Ch], Carrier + f, 1e-4);
+    EXPECT_EQ(WritesTo(RegCarrier + Ch).size(), 1u);
+
+    // Squared samples: the marker's offset is twice the carrier's.
+    Choose(w.cbHarm, 1); // "2"
+    const double before = BoardObj->MCCarrFreq[Ch];
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    EXPECT_NEAR(BoardObj->MCCarrFreq[Ch], before + w.SpectrExCtrl.Cursor0PositionX / 2, 1e-4);
+}
+
+TEST_F(TSpectr, CarrierStaysWithinTheInputModesRange) {
+    StartBoard();
+    BoardObj->DemMode = 2; // IF 70 MHz: 47000 .. 93000 kHz
+    BoardObj->MCCarrFreq[Ch] = 92900;
+    Open();
+    Feed(Block(16384, 2000, {Bin * 4096}), 2000); // +500 kHz
+    QTest::mouseClick(fmSpectr->bbMaxVN, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[Ch], 93000);
+}
+
+// Clock button --------------------------------------------------------------------------------------
+
+TEST_F(TSpectr, ClockFromTheOuterLinesOfTheVisibleRange) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    // Lines at -500 and +500 kHz, a stronger one at 0 kHz outside both outer 40 % of the view.
+    auto block = Block(16384, 2000, {-Bin * 4096, Bin * 4096});
+    const auto centre = Block(16384, 2000, {0}, 8000);
+    for (std::size_t k = 0; k < block.size(); ++k)
+        block[k] = static_cast<std::int16_t>(block[k] + centre[k]);
+    Feed(block, 2000);
+    SimBoardControl::ClearLogs();
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_TRUE(Questions.empty());
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 500);
+    EXPECT_DOUBLE_EQ(w.ClockFreq, 500);
+    EXPECT_TRUE(w.ClockSetted);
+    EXPECT_FALSE(WritesTo(RegClock + Ch).empty());
+}
+
+TEST_F(TSpectr, ClockFoundWithoutCursorsIsHeldWithinItsRange) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    // Two lines 2 kHz apart: 1 kHz, raised to 2.9 kHz.
+    Feed(Block(16384, 2000, {-Bin * 8, Bin * 8}), 2000);
+    w.iXYPlotSpectr->XAxis().SetCurrentRange(-5, 5);
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 2.9);
+    // Lines 3600 kHz apart at 4000 kHz: 1800 kHz, lowered to 1457 kHz.
+    BoardObj->MCClockFreq[Ch] = 1000;
+    Feed(Block(16384, 4000, {-1800, 1800}), 4000);
+    w.iXYPlotSpectr->XAxis().SetCurrentRange(-2000, 2000);
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 1457);
+}
+
+TEST_F(TSpectr, ClockFromTheCursorsTakesTheLocalMaximaAndAsks) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    Feed(Block(16384, 2000, {-Bin * 2048, Bin * 2048}), 2000); // lines at -250 and +250 kHz
+    w.pmClockMarker->trigger();
+    ASSERT_EQ(w.SpectrExCtrl.CursorStyle, 2);
+    // Unordered cursors near the lines (within 500 points, 61 kHz).
+    w.iXYPlotSpectr->Cursor(0).SetPositionX(290);
+    w.iXYPlotSpectr->Cursor(1).SetPositionX(-220);
+    Answer = false;
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_EQ(Questions, std::vector<std::string>{"Разница 250,000000 кГц.  Установить тактовую?"});
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], Clock);
+    EXPECT_LT(w.iXYPlotSpectr->Cursor(0).PositionX(), w.iXYPlotSpectr->Cursor(1).PositionX());
+    Answer = true;
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 250);
+    // Both cursors on one line: no clock of 0 kHz, the least the demodulator takes.
+    Questions.clear();
+    BoardObj->MCClockFreq[Ch] = Clock;
+    w.iXYPlotSpectr->Cursor(0).SetPositionX(240);
+    w.iXYPlotSpectr->Cursor(1).SetPositionX(260);
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_EQ(Questions, std::vector<std::string>{"Разница 2,900000 кГц.  Установить тактовую?"});
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 2.9);
+}
+
+// Capture pacing and channels ---------------------------------------------------------------------
+
+TEST_F(TSpectr, LowRatePausesTheCaptureAndResumesAt150kHz) {
+    StartBoard(2); // the threshold is 150 kHz on every board
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    BoardObj->MCClockFreq[Ch] = 149;
+    SimBoardControl::ClearLogs();
+    w.RefreshTimer1->OnTimer();
+    auto writes = IqWrites();
+    ASSERT_EQ(writes.size(), 2u); // the pause, then the tick's own record
+    for (const TIqWord& word : writes) {
+        EXPECT_EQ(word.StartStop, 0u);
+        EXPECT_EQ(word.Master, 1u);
+        EXPECT_EQ(word.Format, 1u);
+        EXPECT_EQ(word.Channel, Ch);
+    }
+    EXPECT_FALSE(w.RefreshTimer1->isActive());
+    EXPECT_TRUE(w.RefreshTimer2->isActive());
+    SimBoardControl::ClearLogs();
+    w.RefreshTimer2->OnTimer();
+    EXPECT_TRUE(w.RefreshTimer2->isActive());
+    BoardObj->MCClockFreq[Ch] = 150;
+    w.RefreshTimer2->OnTimer();
+    EXPECT_TRUE(IqWrites().empty()) << "the next capture tick sends the record";
+    EXPECT_TRUE(w.RefreshTimer1->isActive());
+    EXPECT_FALSE(w.RefreshTimer2->isActive());
+    w.RefreshTimer1->OnTimer();
+    writes = IqWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].StartStop, 1u);
+    EXPECT_EQ(w.RefreshTimer1->interval(), 50);
+}
+
+TEST_F(TSpectr, ChannelBoxMovesTheCaptureAndStartsTheAverageAfresh) {
+    StartBoard();
+    BoardObj->MCClockFreq[5] = 700;
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    EXPECT_EQ(w.CbNumChannel->currentIndex(), Ch);
+    const auto block = Block(16384, 2000, {100});
+    Feed(block, 2000);
+    Feed(block, 2000);
+    EXPECT_EQ(w.Transform()->Filled(), 2);
+    SimBoardControl::ClearLogs();
+    Choose(w.CbNumChannel, 5);
+    EXPECT_EQ(BoardObj->CurrentChannel, 5);
+    const auto writes = IqWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].Channel, 5u);
+    EXPECT_EQ(writes[0].Format, 1u);
+    EXPECT_FLOAT_EQ(w.FClock, 1400.0f);
+    EXPECT_EQ(fmMain->lbNumChannel->currentRow(), 5);
+    EXPECT_EQ(w.Transform()->Filled(), 0);
+    // The main window's list: the box follows without its action.
+    SimBoardControl::ClearLogs();
+    Feed(block, 1400);
+    w.SelectChannel(9);
+    EXPECT_EQ(w.CbNumChannel->currentIndex(), 9);
+    EXPECT_TRUE(IqWrites().empty());
+    EXPECT_EQ(w.Transform()->Filled(), 0);
+}
+
+TEST_F(TSpectr, TheAverageStartsEmptyOnShowAndOnAModulationChange) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    const auto block = Block(16384, 2000, {100});
+    for (int i = 0; i < 3; ++i)
+        Feed(block, 2000);
+    EXPECT_EQ(w.Transform()->Filled(), 3);
+    w.close();
+    Open();
+    EXPECT_EQ(w.Transform()->Filled(), 0);
+    Feed(block, 2000);
+    Feed(block, 2000);
+    BoardObj->MCModKind[Ch] = (BoardObj->MCModKind[Ch] + 1) % 6;
+    Feed(block, 2000);
+    EXPECT_EQ(w.Transform()->Filled(), 1);
+    // And on a change of the channel's rate.
+    Feed(block, 2000);
+    Feed(block, 1000);
+    EXPECT_EQ(w.Transform()->Filled(), 1);
+}
