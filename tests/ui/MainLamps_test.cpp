@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -249,6 +250,8 @@ TEST_F(MainLamps, RunningTimersShowLockedChannels) {
     SimConfig config = SimConfig::Defaults();
     config.carrierUnlocked = (1u << 0) | (1u << 9);
     config.clockUnlocked = (1u << 5) | (1u << 15);
+    // No decoder chain at the start: the decoder lamps stay off.
+    std::ofstream(Folder / "Config.ini", std::ios::binary) << "[Demodulator]\r\nLoadDecOnStart=0\r\n";
     ASSERT_NO_FATAL_FAILURE(Begin(config, true));
     auto locked = [&](int ch) { return !((config.carrierUnlocked | config.clockUnlocked) >> ch & 1); };
     const bool settled = QTest::qWaitFor(
