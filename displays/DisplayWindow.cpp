@@ -30,7 +30,8 @@ std::vector<TDisplayWindow*>& Displays() {
 }
 
 bool BoxConfirm(const std::string& Text) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), QString::fromStdString(Text),
+    // Titled as the message service titles its boxes by kind.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString::fromStdString(Text),
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;

@@ -1,6 +1,7 @@
-// The FFT chain's element loops are also compiled for AVX2 and FMA and chosen when the processor
-// loads the program (the transform itself, FFTW, chooses its own code the same way). Not in
-// sanitizer builds, whose run-time does not expect the loader's selection code.
+// The FFT chain's element loops are also compiled for AVX2 and FMA; the loader takes that build
+// only on a processor that has them (the transform itself, FFTW, chooses its own code the same
+// way). The library is compiled without fused multiply-adds, so both builds give the same bits.
+// Not in sanitizer builds, whose run-time does not expect the loader's selection code.
 #pragma once
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \

@@ -87,30 +87,39 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {
 
 namespace {
 
-FFT_SIMD_CLONES void MagnitudeDbLoop(const float* __restrict x, float* __restrict db, std::uint32_t n,
+// True when some power lay below the floor (FloorDb written there).
+FFT_SIMD_CLONES bool MagnitudeDbLoop(const float* __restrict x, float* __restrict db, std::uint32_t n,
                                      float scale2) {
     const std::int32_t floor = Bits(FloorPower);
+    std::int32_t anyBelow = 0;
     for (std::uint32_t k = 0; k < n; ++k) {
         const float re = x[2 * k], im = x[2 * k + 1];
         const float p = (re * re + im * im) * scale2;
         // The floor's exact value where it applied, chosen by a mask, not a branch.
         const std::int32_t below = -static_cast<std::int32_t>(Bits(p) < floor);
+        anyBelow |= below;
         db[k] = FromBits((Bits(FastPowerDb(p)) & ~below) | (Bits(FloorDb) & below));
     }
+    return anyBelow != 0;
 }
 
 } // namespace
 
 void MagnitudeDb(const std::complex<float>* X, float* Db, std::uint32_t N, float Scale) {
-    MagnitudeDbLoop(reinterpret_cast<const float*>(X), Db, N, Scale * Scale);
-}
-
-float PowerDb(float Power) noexcept {
-    if (!(Power >= FloorPower))
-        return FloorDb; // below the floor, and no number
-    if (std::isinf(Power))
-        return 10.0f * std::log10(Power);
-    return FastPowerDb(Power);
+    const float* x = reinterpret_cast<const float*>(X);
+    if (!MagnitudeDbLoop(x, Db, N, Scale * Scale))
+        return;
+    // Where the loop wrote the floor, a magnitude that is not 0 shows its own level; in double,
+    // where its square cannot underflow.
+    for (std::uint32_t k = 0; k < N; ++k) {
+        if (Db[k] != FloorDb)
+            continue;
+        const double magnitude =
+            std::hypot(static_cast<double>(x[2 * k]), static_cast<double>(x[2 * k + 1])) *
+            static_cast<double>(Scale);
+        if (magnitude > 0)
+            Db[k] = static_cast<float>(20 * std::log10(magnitude));
+    }
 }
 
 } // namespace fftsteps

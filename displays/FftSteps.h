@@ -6,8 +6,7 @@
 
 namespace fftsteps {
 
-// Floor of a bin's magnitude: a magnitude below it (exactly 0 included) counts as this value,
-// 20 log10(1e-15) = -300 dB.
+// A bin's magnitude of exactly 0 counts as MagnitudeFloor: 20 log10(1e-15) = -300 dB.
 constexpr float MagnitudeFloor = 1e-15f;
 constexpr float FloorDb = -300.0f;
 
@@ -19,12 +18,9 @@ void BlackmanWindow(float* W, std::uint32_t N);
 // multiplies by the original samples P - 1 times. P = 0 counts as 1.
 void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P);
 
-// Db[k] := 20 log10(max(|X[k]| * Scale, MagnitudeFloor)) for k < N, through a fast logarithm
-// (error below 0.001 dB). Scale > 0.
+// Db[k] := 20 log10(|X[k]| * Scale) for k < N, FloorDb where that magnitude is exactly 0. From
+// MagnitudeFloor on through a fast logarithm (within 5e-5 dB: two steps of a float at -300 dB,
+// half a step at 0 dB); below it exactly. Scale > 0.
 void MagnitudeDb(const std::complex<float>* X, float* Db, std::uint32_t N, float Scale = 1.0f);
-
-// 10 log10(Power) for Power > 0 by the same fast logarithm; Power below MagnitudeFloor^2 gives
-// FloorDb.
-float PowerDb(float Power) noexcept;
 
 } // namespace fftsteps

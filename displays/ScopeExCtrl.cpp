@@ -269,9 +269,8 @@ void TScopeExCtrl::mrkConfigure() {
     if (mrkTmr != nullptr) {
         mrkTmr->stop();
         mrkTmr->setInterval(50);
-        connect(
-            mrkTmr, &QTimer::timeout, this, [this] { RunGuarded([&] { mrkTmrEvnt(); }); },
-            Qt::UniqueConnection);
+        // A member function, so that a second mrkConfigure does not connect the timer twice.
+        connect(mrkTmr, &QTimer::timeout, this, &TScopeExCtrl::mrkTmrTick, Qt::UniqueConnection);
     }
     if (mrkLbl != nullptr) {
         mrkLbl->hide();
@@ -335,6 +334,10 @@ void TScopeExCtrl::mrkObjMouseLeave() {
 void TScopeExCtrl::mrkTmrEvnt() {
     if (!mrkObjHold)
         mrkUpdateLabel();
+}
+
+void TScopeExCtrl::mrkTmrTick() {
+    RunGuarded([this] { mrkTmrEvnt(); });
 }
 
 void TScopeExCtrl::mrkLblMouseDown(int screenY) {

@@ -102,6 +102,7 @@ class TScopeExCtrl : public QObject {
     bool eventFilter(QObject* object, QEvent* event) override;
 
   private:
+    void mrkTmrTick();
     void mrkUpdateLabel();
     QPoint PlotOrigin() const;
     int PlotLeft() const;

@@ -1,9 +1,9 @@
 #include "SpectrumValues.h"
 
+#include "platform/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
-
-#include "platform/NumberText.h"
 #include <cmath>
 
 TRoundedKHz RoundKHz(double Value) {
@@ -14,17 +14,34 @@ TRoundedKHz RoundKHz(double Value) {
         return r;
     }
     constexpr int Significant = 11, MaxDecimals = 6;
-    const double magnitude = std::fabs(Value);
-    const int intDigits = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    const int decimals = std::clamp(Significant - intDigits, 0, MaxDecimals);
-    // Half away from zero on the decimal digits, as the text shows them.
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(Value * scale) / scale + 0.0; // no "-0"
+    // The magnitude's exact decimal digits: a double from 1/256 on has at most 60 fraction digits.
     // Text and value independent of the C library's locale.
+    constexpr int ExactDecimals = 60;
     char buf[400];
-    const auto written = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, MaxDecimals);
-    r.Text.assign(buf, written.ptr);
-    std::from_chars(buf, written.ptr, r.Value);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::fixed, ExactDecimals);
+    const std::string exact(buf, written.ptr);
+    const std::size_t dot = exact.find('.');
+    const int intDigits = exact[0] == '0' ? 1 : static_cast<int>(dot);
+    const int decimals = std::clamp(Significant - intDigits, 0, MaxDecimals);
+    // Half away from zero on the digits kept, judged on the exact value.
+    std::string kept = exact.substr(0, dot) + exact.substr(dot + 1, static_cast<std::size_t>(decimals));
+    if (exact[dot + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    const std::size_t intLength = kept.size() - static_cast<std::size_t>(decimals);
+    std::string text = kept.substr(0, intLength) + "." + kept.substr(intLength) +
+                       std::string(static_cast<std::size_t>(MaxDecimals - decimals), '0');
+    if (Value < 0 && kept.find_first_not_of('0') != std::string::npos)
+        text.insert(text.begin(), '-'); // no "-0"
+    std::from_chars(text.data(), text.data() + text.size(), r.Value);
+    r.Text = std::move(text);
     return r;
 }
 

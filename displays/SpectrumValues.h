@@ -1,11 +1,13 @@
-// Frequencies that the spectrum window sets: their rounding and their ranges.
+// Frequencies that the displays set: their rounding and their ranges (the carrier ranges serve the
+// main window too).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// A frequency rounded as the window shows it: to 11 significant digits with at most 6 decimals
-// (half away from zero); Text with exactly 6 decimals and '.' as the decimal point.
+// A frequency rounded as the window shows it: to 11 significant digits with at most 6 decimals,
+// half away from zero on the value's exact decimal digits; Text with exactly 6 decimals and '.'
+// as the decimal point.
 struct TRoundedKHz {
     double Value = 0;
     std::string Text;

@@ -181,7 +181,6 @@ QWidget* TfmSpectr::BuildToolPanel() {
         CbNumChannel->addItem(QString("Канал № %1").arg(ch));
     CbNumChannel->setAccessibleName("Канал");
     CbNumChannel->setToolTip("Канал, спектр которого показан");
-    new TComboKeysSwallowed(CbNumChannel);
 
     bbMaxVN = new QPushButton("Несущая");
     bbMaxVN->setObjectName("bbMaxVN");
@@ -358,6 +357,9 @@ void TfmSpectr::RestartAverage() {
     StopPacing();
     if (Spectrum)
         Spectrum->ResetAverage();
+    // The spectrum drawn belongs to what went before: the buttons wait for the next one.
+    FDrawn = nullptr;
+    DrawCount = 0;
     FLastChannel = -1;
     FLastModKind = -1;
     FLastFdis = 0;

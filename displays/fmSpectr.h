@@ -91,14 +91,14 @@ class TfmSpectr : public TDisplayWindow {
     std::uint32_t Cnt_Blk = 0;              // next sub-block to transform
     std::uint32_t Step = 0;                 // sub-blocks advanced per transform
     // The last drawn spectrum in display order (point i at -FClock/2 + i Step_X), dB; DrawCount
-    // points of it valid.
+    // points of it valid (none after a change of channel until the next spectrum).
     std::vector<double> MassMeadia;
     std::uint32_t DrawCount = 0;
     // Blocks taken in since the program started (a block dropped while another was taken in
     // does not count).
     std::uint64_t Blocks = 0;
     // The averaged spectrum minus the reference in transform order (FFT_Size values), or nullptr
-    // before the first spectrum.
+    // before the first spectrum (of the channel shown).
     const float* UsredFFT() const { return FDrawn; }
     // The transform in use (nullptr while it is rebuilt).
     const TFftSpectrum* Transform() const { return Spectrum.get(); }
@@ -123,8 +123,8 @@ class TfmSpectr : public TDisplayWindow {
     void DrawSpectr(const float* Values);
     // The pacing stopped: the kept block is not drawn further.
     void StopPacing();
-    // The average starts afresh and the pacing stops (channel, modulation, carrier or rate
-    // changed).
+    // The average starts afresh, the pacing stops and the buttons wait for the next spectrum (on
+    // show and on a change of channel).
     void RestartAverage();
 
     void bbMaxVNClick();

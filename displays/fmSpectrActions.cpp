@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,16 @@ constexpr int HarmSeparator = 4; // cbHarm's item "---------"
 
 const char* const NotInteger = "Параметр - целое число в диапазоне 1..";
 const char* const NotReal = "Параметр - вещественное число";
+
+// A single-precision value as its shortest decimal text (0.1f as "0,1", not "0,100000001490116"),
+// with the window's separator.
+QString FloatText(float Value) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, Value);
+    double shortest = Value;
+    std::from_chars(buf, written.ptr, shortest);
+    return QString::fromStdString(platform::FormatFloat(shortest, DecSeparator));
+}
 
 // The current channel, or nullopt without the board object.
 std::optional<std::uint8_t> Channel() {
@@ -71,7 +82,7 @@ void TfmSpectr::bbMaxVNClick() {
     if (SpectrExCtrl.CursorStyle == 1) {
         const double f = SpectrExCtrl.Cursor0PositionX;
         const TRoundedKHz value = RoundKHz(ClampCarrier(BoardObj->DemMode, carrier + f / p), DecSeparator);
-        // The box's loop must not draw into the window meanwhile.
+        // No pacing tick runs in the box's loop.
         StopPacing();
         if (!Confirm("Частота " + value.Text + " кГц." + "  Установить несущую?"))
             return;
@@ -91,9 +102,9 @@ void TfmSpectr::bbMaxTIClick() {
         if (DrawCount == 0 || !(Step_X > 0))
             return;
         SpectrExCtrl.CursorPosCorrect();
-        // A cursor's X (kHz) to the stored point nearest to it.
+        // A cursor's X (kHz) to the stored point nearest to it; the points start at -N Step_X / 2.
         const auto index = [this](double x) {
-            const double i = std::nearbyint((x + FClock / 2.0) / Step_X);
+            const double i = std::nearbyint(x / Step_X + DrawCount / 2.0);
             return static_cast<std::int64_t>(std::clamp(i, 0.0, static_cast<double>(DrawCount - 1)));
         };
         const double left =
@@ -141,11 +152,10 @@ void TfmSpectr::cbSizeFFTChange(int Index) {
 void TfmSpectr::edUsredEnter() {
     const std::optional<std::int32_t> typed = platform::ParseInt(edUsred->text().trimmed().toStdString());
     if (!typed) {
-        // The averaging stays as it was.
+        // The averaging stays as it was; the field is emptied for a new entry.
         QApplication::beep();
         platform::Messages().error(std::string(NotInteger) + "256");
-        edUsred->setText(QString::number(UsredNew));
-        edUsred->selectAll();
+        edUsred->clear();
         edUsred->setFocus();
         return;
     }
@@ -163,7 +173,7 @@ void TfmSpectr::edRefEnter() {
         // The reference stays as it was.
         QApplication::beep();
         platform::Messages().error(NotReal);
-        edRef->setText(QString::fromStdString(platform::FormatFloat(Reference, DecSeparator)));
+        edRef->setText(FloatText(Reference));
         edRef->selectAll();
         edRef->setFocus();
         return;

@@ -55,6 +55,8 @@ constexpr std::uint8_t BitTempOk = 7;
 constexpr std::uint8_t DecChannels = 8;
 
 constexpr TColor clDarkGreen = 0x00005500; // RGB(0, 85, 0)
+const QColor clMoneyGreen(192, 220, 192);
+constexpr std::uint8_t NoBoard = 255; // DeviceNum of the run without a board
 
 const char* const DecChanItems[16] = {"   1",  "   2", "   3", "   4", "   5", "   6", "   7", "   8",
                                       "   9 ", "  10", "  11", "  12", "  13", "  14", "  15", "  16"};
@@ -188,14 +190,7 @@ void TfmMain::BuildDecoderPage() {
         sgMDecInfo->setItem(row, 0, new QTableWidgetItem);
     sgMDecInfo->setFixedSize(322 + 2 * sgMDecInfo->frameWidth(), 8 * 23 + 2 * sgMDecInfo->frameWidth());
     sgMDecInfo->setEnabled(false);
-    // The selected row shows in the list's green, and every line reads as in an open grid.
-    QPalette grid = sgMDecInfo->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        grid.setColor(group, QPalette::Highlight, QColor(192, 220, 192));
-        grid.setColor(group, QPalette::HighlightedText, grid.color(QPalette::Active, QPalette::Text));
-        grid.setColor(group, QPalette::Text, grid.color(QPalette::Active, QPalette::Text));
-    }
-    sgMDecInfo->setPalette(grid);
+    UseListSelectionColour(sgMDecInfo);
     auto* setLayout = new QHBoxLayout(gbMDecSet);
     setLayout->setSpacing(2);
     setLayout->addWidget(clbMDec, 0, Qt::AlignTop);
@@ -276,6 +271,17 @@ void TfmMain::BuildDecoderPage() {
         RunGuarded([this] { lbMDecChanClick(); });
     });
     connect(bMLoadDec, &QPushButton::clicked, this, [this] { bMLoadDecClick(); });
+}
+
+void TfmMain::UseListSelectionColour(QTableWidget* Grid) {
+    QPalette palette = Grid->palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Highlight, clMoneyGreen);
+        palette.setColor(group, QPalette::HighlightedText, text);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    Grid->setPalette(palette);
 }
 
 void TfmMain::ShowDecoderChannel() {
@@ -410,13 +416,7 @@ void TfmMain::lbMDecChanClick() {
     const int row = lbMDecChan->currentRow();
     if (row < 0 || row >= ChannelCount || BoardObj == nullptr)
         return;
-    BoardObj->CurrentChannel = static_cast<std::uint8_t>(row);
-    if (fmVectDiag != nullptr && fmVectDiag->Visible()) {
-        fmVectDiag->VectTimerTimer3();
-        fmVectDiag->SelectChannel(row);
-    }
-    if (fmSpectr != nullptr && fmSpectr->Visible())
-        fmSpectr->SelectChannel(row);
+    SelectCurrentChannel(row);
     UpdateNotebooks();
 }
 
@@ -538,8 +538,9 @@ void TfmMain::SyncTimerTimer4() {
 }
 
 void TfmMain::SyncTimerTimer3() {
-    // Only an FPGA that holds a loaded image reports its temperature.
-    if (BoardObj == nullptr)
+    // Only an FPGA that holds a loaded image reports its temperature. Without a board nothing
+    // is loaded (the loaders only mark their stages) and every read gives 0.
+    if (BoardObj == nullptr || BoardObj->DeviceNum == NoBoard)
         return;
     if (BoardObj->DECLoaded && !TBitClass::GetBits(BitTempOk, BoardObj->ReadPort(RegDecStatus))) {
         SyncTimer3->SetEnabled(false);

@@ -6,6 +6,7 @@
 #include "MainGlobals.h"
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
+#include "displays/SpectrumValues.h"
 #include "displays/fmSpectr.h"
 #include "displays/fmVectDiag.h"
 #include "platform/NumberText.h"
@@ -55,16 +56,6 @@ constexpr double ClockDefault = 1000, ClockTypedMin = 0.178, ClockTypedMax = 145
 constexpr double ClockSpinMin = 2.9, ClockSpinMax = 1458;
 // Spin-button step, kHz.
 constexpr double StepDefault = 0.1, StepMin = 0.00001, StepMax = 999;
-
-// Carrier range of an input mode (kHz); false for a mode without one.
-bool CarrierRange(std::uint8_t demMode, double& low, double& high) {
-    static constexpr double Ranges[3][2] = {{950000, 2150000}, {104000, 176000}, {47000, 93000}};
-    if (demMode > 2)
-        return false;
-    low = Ranges[demMode][0];
-    high = Ranges[demMode][1];
-    return true;
-}
 
 QString NumberText(double value) {
     return QString::fromStdString(platform::FormatFloat(value, DecSeparator));
@@ -395,7 +386,7 @@ void TfmMain::edMCarrFreqEnter() {
     if (!TakeNumber(edMCarrFreq, CarrierDefault, carrier))
         UpdateMChannel();
     double low = 0, high = 0;
-    if (CarrierRange(board.DemMode, low, high)) {
+    if (CarrierRangeKHz(board.DemMode, low, high)) {
         Limit(carrier, low, high);
         if (std::fabs(carrier - board.CentralFreq) > CarrierSpan) {
             platform::Messages().warning(CarrierOff36);
@@ -470,7 +461,7 @@ void TfmMain::StepCarrier(double delta) {
     double& carrier = board.MCCarrFreq[ch];
     carrier += delta;
     double low = 0, high = 0;
-    if (CarrierRange(board.DemMode, low, high))
+    if (CarrierRangeKHz(board.DemMode, low, high))
         Limit(carrier, low, high);
     board.SetCarrierFreq_M(ch);
     UpdateMChannel();
@@ -491,18 +482,22 @@ void TfmMain::lbNumChannelClick() {
     const int row = lbNumChannel->currentRow();
     if (row < 0 || row > 15 || BoardObj == nullptr)
         return;
-    BoardObj->CurrentChannel = static_cast<std::uint8_t>(row);
-    if (fmVectDiag != nullptr && fmVectDiag->Visible()) {
-        fmVectDiag->VectTimerTimer3();
-        fmVectDiag->SelectChannel(row);
-    }
-    if (fmSpectr != nullptr && fmSpectr->Visible())
-        fmSpectr->SelectChannel(row);
+    SelectCurrentChannel(row);
     // A running IQ recording stays on the channel it records.
     if (!(IQRWThreadObj && IQRWThreadObj->Go))
         BoardObj->SetIQChannel(BoardObj->CurrentChannel);
     UpdateNotebooks();
     UpdateMChannel();
+}
+
+void TfmMain::SelectCurrentChannel(int Row) {
+    BoardObj->CurrentChannel = static_cast<std::uint8_t>(Row);
+    if (fmVectDiag != nullptr && fmVectDiag->Visible()) {
+        fmVectDiag->VectTimerTimer3();
+        fmVectDiag->SelectChannel(Row);
+    }
+    if (fmSpectr != nullptr && fmSpectr->Visible())
+        fmSpectr->SelectChannel(Row);
 }
 
 void TfmMain::lbNumChannelMouseUp(Qt::MouseButton button, const QPoint& globalPos) {

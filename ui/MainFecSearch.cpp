@@ -82,9 +82,11 @@ QGroupBox* TfmMain::BuildFecSearchGroup() {
 
 namespace {
 
-// The reader of channel Ch when a search may start on it; otherwise nullptr after the message.
+// The reader of channel Ch when a search may start on it; otherwise nullptr, after the message
+// unless the channel has no reader at all.
 TRWThread_DMD* SearchReader(TfmMain& Main, std::uint8_t Ch) {
-    if (fmPUInfo == nullptr)
+    TRWThread_DMD* reader = Ch < ChannelCount ? Main.DMDRWThreadObj[Ch].get() : nullptr;
+    if (fmPUInfo == nullptr || reader == nullptr)
         return nullptr;
     if (fmPUInfo->SearchChannel()) {
         platform::Messages().error("Поиск ПУ кодов уже выполняется!");
@@ -92,13 +94,12 @@ TRWThread_DMD* SearchReader(TfmMain& Main, std::uint8_t Ch) {
     }
     // One analysis at a time: a search closed during its analyser's run is over only when
     // that analyser has ended.
-    for (const auto& reader : Main.DMDRWThreadObj)
-        if (reader && reader->Analysing) {
+    for (const auto& other : Main.DMDRWThreadObj)
+        if (other && other->Analysing) {
             platform::Messages().error("Анализатор предыдущего поиска ещё работает. Повторите поиск позже.");
             return nullptr;
         }
-    TRWThread_DMD* reader = Ch < ChannelCount ? Main.DMDRWThreadObj[Ch].get() : nullptr;
-    if (reader == nullptr || reader->IsTerminated || reader->Finished()) {
+    if (reader->IsTerminated || reader->Finished()) {
         platform::Messages().error("Поток данных " + std::to_string(Ch + 1) +
                                    " канала не запущен! Поиск ПУ кодов невозможен.");
         return nullptr;
@@ -132,6 +133,9 @@ void TfmMain::bMFind1Click() {
         const std::uint8_t ch = BoardObj->CurrentChannel;
         if (ch >= ChannelCount)
             return;
+        TRWThread_DMD* reader = SearchReader(*this, ch);
+        if (reader == nullptr)
+            return;
         const std::optional<std::uint8_t> type = AnalyserType(BoardObj->MCModKind[ch]);
         if (!type) {
             platform::Messages().error(BoardObj->MCModKind[ch] == Mod8QAM
@@ -139,9 +143,6 @@ void TfmMain::bMFind1Click() {
                                            : "Анализатор не знает вида модуляции канала!");
             return;
         }
-        TRWThread_DMD* reader = SearchReader(*this, ch);
-        if (reader == nullptr)
-            return;
         const std::uint8_t oldFormat = StartSearch(*this, *reader, ch, FormatDemod8, 1);
         const TCollection size = InternalCollection(BoardObj->MCModKind[ch], cbMBigSize->isChecked());
         reader->FSize = size.FSize;

@@ -114,11 +114,9 @@ void TfmMain::BuildRecordPage() {
     for (int row = 0; row < 16; ++row)
         sgRecSize->setItem(row, 0, new QTableWidgetItem);
     sgRecSize->setFixedSize(fontMetrics().horizontalAdvance("00000000 кБ") + 12, listHeight);
-    // Closed for input, yet the sizes read as plainly as in an open grid.
-    QPalette sizes = sgRecSize->palette();
-    for (auto role : {QPalette::Text, QPalette::HighlightedText, QPalette::Highlight})
-        sizes.setColor(QPalette::Disabled, role, sizes.color(QPalette::Active, role));
-    sgRecSize->setPalette(sizes);
+    // Closed for input, yet the sizes read as plainly as in an open grid; the selected row in the
+    // list's green, as on the decoder page.
+    UseListSelectionColour(sgRecSize);
 
     auto* lists = new QHBoxLayout;
     lists->setSpacing(2);

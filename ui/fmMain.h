@@ -181,7 +181,7 @@ class TfmMain : public TForm, public TMainSettings {
     QPushButton* bMBitFlow = nullptr;
     QPushButton* bMRecStart = nullptr;
     QPushButton* bMRecStop = nullptr;
-    // Group "Поиск ПУ кодов"; its controls come with the FEC search (null until then).
+    // Group "Поиск ПУ кодов" (built with its search in MainFecSearch.cpp).
     QGroupBox* gbMFind = nullptr;
     QPushButton* bMFind1 = nullptr;
     QPushButton* bMFind2 = nullptr;
@@ -252,6 +252,9 @@ class TfmMain : public TForm, public TMainSettings {
     QGroupBox* BuildFecSearchGroup();
     // UpdateNotebooks' part: lbMDecChan's row.
     void ShowDecoderChannel();
+    // The selected row of a summary grid (sgMDecInfo, sgRecSize) in the list's green, every line
+    // readable while the grid is disabled.
+    static void UseListSelectionColour(QTableWidget* Grid);
 
     // ---- Menu bar (MainMenu.cpp) --------------------------------------------------------------
     QMenuBar* MainMenu = nullptr;
@@ -316,6 +319,8 @@ class TfmMain : public TForm, public TMainSettings {
     static void NotReentered(class TSpinButton* spin);
     // The operator selected a row of lbNumChannel: it becomes the current channel.
     void lbNumChannelClick();
+    // Makes Row (0..15) the current channel and shows it in the open constellation or spectrum.
+    void SelectCurrentChannel(int Row);
     // A mouse button released over lbNumChannel (globalPos: screen pixels).
     void lbNumChannelMouseUp(Qt::MouseButton button, const QPoint& globalPos);
     // Item `item` (0 pmModKind .. 8 pmAPCH) of pmApplForAll.

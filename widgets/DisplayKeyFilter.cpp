@@ -39,8 +39,12 @@ bool TComboKeysSwallowed::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel)
         return true;
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+        // A key that types a character; arrows, paging keys, F4 and Alt+Down still choose.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool command =
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+        return !command && !text.isEmpty() && text.at(0).isPrint();
     }
     return QObject::eventFilter(watched, event);
 }

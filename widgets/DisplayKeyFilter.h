@@ -21,8 +21,9 @@ class TDisplayKeyFilter : public TKeyFilter {
     static bool Admits(char32_t c, const char32_t* Separator, bool Minus);
 };
 
-// A drop-down list of a display changed only from its popup: typed keys and the wheel on the
-// closed box do nothing (Tab and Esc go on as usual). Main thread.
+// A drop-down list of a display whose typed characters are swallowed: keys that type a character
+// and the wheel on the closed box do nothing; the arrow and paging keys, F4 and Alt+Down choose
+// as usual, Tab and Esc go on. Main thread.
 class TComboKeysSwallowed : public QObject {
   public:
     explicit TComboKeysSwallowed(QComboBox* box);

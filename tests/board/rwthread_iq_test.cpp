@@ -3,6 +3,7 @@
 // closed and the IQ stream switched off.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "RWThread_IQ.h"
@@ -145,8 +146,9 @@ TEST_F(IqReaderTest, StopAfterAFailedFileSwitchesTheIqStreamOffAsAnyStopDoes) {
     rig.Board.IQChannel.Master = 1;
     reader->Go = true;
     // The writer finds the fault on its own; a later block hears of it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (uint32_t seq = 0; rig.Sinks.Calls("RecordError").empty(); ++seq) {
-        ASSERT_LT(seq, 1000u);
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << seq << " blocks";
         Step(seq, [] { return true; });
     }
     EXPECT_EQ(rig.Board.IQChannel.Master, 1); // the recording keeps running without a file

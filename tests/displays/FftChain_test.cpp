@@ -239,18 +239,23 @@ TEST(PowerLaw, SquaringBpskLeavesAPureCarrierLine) {
     EXPECT_NEAR(p2[42], 20 * std::log10(0.42 * (N - 1) / N * 0.25), 0.05);
 }
 
-TEST(MagnitudeDb, FastLogarithmFollowsLog10) {
+TEST(MagnitudeDb, FollowsLog10DownToTheSmallestMagnitudes) {
     std::vector<std::complex<float>> x;
     for (double e = -14.9; e < 4; e += 0.0137)
         x.emplace_back(static_cast<float>(std::pow(10.0, e)), 0.0f);
-    x.emplace_back(3e-16f, 0.0f); // below the floor
+    // Below 1e-15, down to where a float's square underflows, and a subnormal magnitude.
+    for (const float tiny : {3e-16f, 1e-21f, 2e-30f, 1e-40f})
+        x.emplace_back(0.0f, tiny);
+    // Only a magnitude of exactly 0 shows the floor, -300 dB.
     x.emplace_back(0.0f, 0.0f);
     std::vector<float> db(x.size());
     fftsteps::MagnitudeDb(x.data(), db.data(), static_cast<std::uint32_t>(x.size()));
-    for (std::size_t k = 0; k + 2 < x.size(); ++k)
-        ASSERT_NEAR(db[k], 20 * std::log10(static_cast<double>(x[k].real())), 1e-4) << x[k].real();
-    EXPECT_EQ(db[x.size() - 2], -300.0f);
-    EXPECT_EQ(db[x.size() - 1], -300.0f);
+    for (std::size_t k = 0; k + 1 < x.size(); ++k) {
+        // The subnormal 1e-40 is held only to a few digits.
+        const double tolerance = k + 2 == x.size() ? 1e-3 : 5e-5;
+        ASSERT_NEAR(db[k], 20 * std::log10(static_cast<double>(std::abs(x[k]))), tolerance) << std::abs(x[k]);
+    }
+    EXPECT_EQ(db.back(), -300.0f);
 }
 
 TEST(FftSpectrum, RealSamplesShowBothSidesOfTheBand) {

@@ -15,10 +15,17 @@ struct TRoundCase {
     const char* Text;
 };
 
-// 11 significant digits, at most 6 decimals, always 6 shown.
+// 11 significant digits, at most 6 decimals, always 6 shown; rounded on the double's exact
+// decimal expansion (worked out by hand from its binary digits), half away from zero.
 const TRoundCase RoundCases[] = {
     {1010001.953125, 1010001.9531, "1010001.953100"},
-    {1010001.95315, 1010001.9532, "1010001.953200"}, // half away from zero on the digits kept
+    // The double nearest 1010001.95315 is 1010001.95314999995753...: below the half.
+    {1010001.95315, 1010001.9531, "1010001.953100"},
+    // 47000.0078125 is a double: an exact half at the 7th decimal goes away from zero.
+    {47000.0078125, 47000.007813, "47000.007813"},
+    {-47000.0078125, -47000.007813, "-47000.007813"},
+    // The carry runs through every digit kept.
+    {999999.999996, 1000000.0, "1000000.000000"},
     {250.0, 250.0, "250.000000"},
     {2.9, 2.9, "2.900000"},
     {1457.1234567, 1457.123457, "1457.123457"},

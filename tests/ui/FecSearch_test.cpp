@@ -122,6 +122,8 @@ TEST_P(InternalSearch, TheWindowShowsTheAnalysersReportOfTheChannel) {
     // The collection's end has already given the channel back its format.
     EXPECT_EQ(BoardObj->RecFormat[0], 4);
     EXPECT_FALSE(fmMain->gbRec->isEnabled());
+    // The analysis is over once its report is shown: the next search may start.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Reader(0).Analysing; }, Deadline));
 
     fmPUInfo->bApply->click();
     EXPECT_FALSE(fmPUInfo->Visible());
@@ -299,6 +301,22 @@ TEST_F(TFecSearch, OnlyOneAnalysisAtATime) {
     fmMain->bMFind1->click();
     EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
     EXPECT_TRUE(fmPUInfo->Visible());
+}
+
+// A channel without a reader: neither search does anything but the external one's message.
+TEST_F(TFecSearch, AChannelWithoutAReaderIsNotSearched) {
+    Begin(1, 3);
+    BoardObj->DECLoaded = true;
+    BoardObj->RecFormat[3] = 4;
+    fmMain->DMDRWThreadObj[3].reset();
+    fmMain->bMFind1->click();
+    EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+    fmMain->bMFind2->click();
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotLoaded});
+    EXPECT_FALSE(fmPUInfo->Visible());
+    EXPECT_TRUE(fmMain->gbRec->isEnabled());
+    EXPECT_EQ(BoardObj->RecFormat[3], 4);
+    EXPECT_EQ(BoardObj->DMDChannel[3].Enable, 0);
 }
 
 TEST_F(TStartup, ASearchOnAChannelWhoseReaderNeverStartedIsRefused) {

@@ -303,8 +303,9 @@ TEST_F(TDecoderPage, StageRowsShowAndHideTheirWindows) {
         EXPECT_TRUE(r.on());
         EXPECT_TRUE(r.window->Visible());
         EXPECT_TRUE(Ticked(r.row));
-        if (r.text)
+        if (r.text) {
             EXPECT_EQ(Row(r.row), QString::fromUtf8(r.text));
+        }
         Toggle(r.row);
         EXPECT_FALSE(r.on());
         EXPECT_FALSE(r.window->Visible());
@@ -412,8 +413,9 @@ TEST_P(ApplyOrder, StreamsStopLoadersRunStreamsComeBack) {
     EXPECT_EQ(BoardObj->IQChannel.Master, 1);
     // Every decoder register the loaders wrote lies between the stop and the restart.
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].name == "_devoutp" && events[i].index >= 512)
+        if (events[i].name == "_devoutp" && events[i].index >= 512) {
             EXPECT_TRUE(i > stop && i < load) << events[i].index;
+        }
     for (auto& reader : fmMain->DMDRWThreadObj)
         EXPECT_EQ(reader->IRQCounter, 0u);
     EXPECT_EQ(fmMain->IQRWThreadObj->IRQCounter, 0u);
@@ -466,8 +468,9 @@ TEST_P(ApplyRefusals, NothingIsSentAndNoTimerStarts) {
     GetParam().set();
     fmMain->bMLoadDec->click();
     ASSERT_EQ(Messages.Texts.size(), 1u);
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_EQ(Messages.Texts[0], GetParam().message);
+    }
     EXPECT_TRUE(SimBoardControl::Calls().empty());
     EXPECT_FALSE(fmMain->SyncTimer3->Enabled());
     EXPECT_FALSE(fmMain->SyncTimer4->Enabled());
@@ -612,6 +615,54 @@ TEST_F(TDecoderPage, CurrentChannelLampsReadTheSelectedChannelsStatus) {
     }
 }
 
+// The error ratio of the current channel: the 24-bit count of 514..516 (low bytes) over 65536
+// for the convolutional decoder, in exponent notation with the window's separator; a kind with
+// no ratio clears the box.
+TEST_F(TDecoderPage, TheErrorRatioIsShownInExponentNotation) {
+    UseSeparator(',');
+    Begin();
+    // The box sits in the demodulator page's group "Измерение".
+    const auto* measure = fmMain->gbDem->findChild<QGroupBox*>("gbMeasure");
+    ASSERT_NE(measure, nullptr);
+    EXPECT_TRUE(measure->isAncestorOf(fmMain->edDecErrors));
+    EXPECT_EQ(fmMain->edDecErrors->accessibleName(), QString::fromUtf8("Ошибки декодера"));
+    fmOptions->ChSyncConf = true;
+    fmOptions->IntSyncConf = false;
+    const struct {
+        std::uint8_t kind;
+        std::uint32_t low, high, top;
+        const char* text;
+    } cases[] = {
+        {0, 0, 0, 0, "0,00E+00"},             // a zero mantissa
+        {0, 1, 0, 0, "1,53E-05"},             // 1 / 65536 = 1.5259e-5
+        {0, 0x1FF, 0x100, 0x100, "3,89E-03"}, // only the low bytes: 255 / 65536
+        {0, 0xFF, 0xFF, 0xFF, "2,56E+02"},    // 16777215 / 65536 = 255.99998
+        {9, 5, 0, 0, ""},                     // a kind of no known ratio
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fmDEC->DEC.DECKind = c.kind;
+        SimBoardControl::SetReadValue(514, c.low);
+        SimBoardControl::SetReadValue(515, c.high);
+        SimBoardControl::SetReadValue(516, c.top);
+        fmMain->edDecErrors->setText("x");
+        fmMain->SyncTimer4->OnTimer();
+        EXPECT_EQ(fmMain->edDecErrors->text(), QString::fromUtf8(c.text));
+    }
+}
+
+// Both grids show their selected row in the list's green RGB(192, 220, 192), also while disabled.
+TEST_F(TDecoderPage, TheGridsSelectInTheListsGreen) {
+    Begin();
+    for (QTableWidget* grid : {fmMain->sgMDecInfo, fmMain->sgRecSize}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_FALSE(grid->isEnabled());
+        EXPECT_EQ(grid->palette().color(QPalette::Disabled, QPalette::Highlight), QColor(192, 220, 192));
+        EXPECT_EQ(grid->palette().color(QPalette::Disabled, QPalette::HighlightedText),
+                  grid->palette().color(QPalette::Active, QPalette::Text));
+    }
+}
+
 TEST_F(TDecoderPage, WithBothLampGroupsHiddenNoRegisterIsTouched) {
     Begin();
     fmOptions->ChSyncConf = false;
@@ -660,6 +711,21 @@ INSTANTIATE_TEST_SUITE_P(Fpgas, Overheating,
                                            HeatCase{"BothHot", true, true, 0, 0, {DecHot, RsHot}},
                                            HeatCase{"RsNotLoaded", true, false, 0x80, 0, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without a board every read gives 0, which would read as two hot FPGAs: no image is on a
+// board, so nothing is reported.
+TEST_F(TStartup, WithoutABoardNothingIsReportedOverheated) {
+    Start(255);
+    ASSERT_NE(BoardObj, nullptr);
+    fmMain->bMLoadDecClick();
+    ASSERT_TRUE(fmMain->SyncTimer3->Enabled());
+    Messages.Texts.clear();
+    fmMain->SyncTimer3->OnTimer();
+    EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+    EXPECT_TRUE(fmMain->SyncTimer3->Enabled());
+    fmMain->SyncTimer3->SetEnabled(false);
+    fmMain->SyncTimer4->SetEnabled(false);
+}
 
 // ---- Sync lamps against the simulated board's decoder ------------------------------------------
 

@@ -27,6 +27,12 @@
 
 namespace {
 
+// A timer that tells how many connections its timeout signal has.
+struct TProbeTimer : QTimer {
+    using QTimer::QTimer;
+    int TimeoutReceivers() const { return receivers(SIGNAL(timeout())); }
+};
+
 // A window with one plot laid out in it, the plot's navigation buttons and marker controls.
 struct TPlotRig {
     std::unique_ptr<QWidget> Host = std::make_unique<QWidget>();
@@ -34,7 +40,7 @@ struct TPlotRig {
     QToolButton *Pan, *Zoom, *Area, *Cursors;
     QFrame* Line;
     QLabel* Label;
-    QTimer* Timer;
+    TProbeTimer* Timer;
     TScopeExCtrl Ex;
 
     explicit TPlotRig(QSize size = QSize(640, 400)) {
@@ -56,7 +62,7 @@ struct TPlotRig {
         lay->addWidget(Plot);
         Line = new QFrame(Host.get());
         Label = new QLabel(Host.get());
-        Timer = new QTimer(Host.get());
+        Timer = new TProbeTimer(Host.get());
         Ex.Bind(Plot, Pan, Zoom, Area, Cursors);
         Ex.mrkObj = Line;
         Ex.mrkLbl = Label;
@@ -496,6 +502,14 @@ TEST_F(ScopeTest, MarkerShowsTheValueUnderTheLineAndItsLabelFlipsAtTheEdges) {
     rig.Ex.mrkTmrEvnt();
     EXPECT_NE(rig.Ex.Cursor0PositionX, before);
     EXPECT_NEAR(rig.Ex.Cursor0PositionX, 2000, rig.XPixel());
+}
+
+TEST_F(ScopeTest, ConfiguringTheMarkerAgainKeepsOneTimerConnection) {
+    TPlotRig rig; // configured once
+    rig.Ex.mrkConfigure();
+    EXPECT_EQ(rig.Timer->TimeoutReceivers(), 1);
+    EXPECT_FALSE(rig.Timer->isActive());
+    EXPECT_EQ(rig.Timer->interval(), 50);
 }
 
 TEST_F(ScopeTest, WindowHookCanKeepTheMarkerFromDragging) {

@@ -224,13 +224,19 @@ TEST_F(TSpectr, HarmonicItemsChoosePAndTheSeparatorSelectsOneAgain) {
     EXPECT_TRUE(w.NewFFT);
     Choose(w.cbHarm, 16); // "16"
     EXPECT_EQ(w.Harm, 16u);
-    // Keys typed on the closed box do not change it.
-    QTest::keyClick(w.cbHarm, Qt::Key_Down);
+    // Characters typed on the closed box do not change it; the arrow keys choose as the mouse does.
+    w.NewFFT = false;
     QTest::keyClick(w.cbHarm, Qt::Key_2);
+    QTest::keyClick(w.cbHarm, Qt::Key_Space);
     EXPECT_EQ(w.cbHarm->currentIndex(), 16);
+    EXPECT_FALSE(w.NewFFT);
+    QTest::keyClick(w.cbHarm, Qt::Key_Up);
+    EXPECT_EQ(w.cbHarm->currentIndex(), 15);
+    EXPECT_EQ(w.Harm, 15u);
+    EXPECT_TRUE(w.NewFFT);
 }
 
-TEST_F(TSpectr, AveragingEntryClampsRefusesAndKeepsItsValue) {
+TEST_F(TSpectr, AveragingEntryClampsRefusesAndEmptiesOnAFailure) {
     StartBoard();
     Open();
     TfmSpectr& w = *fmSpectr;
@@ -251,11 +257,15 @@ TEST_F(TSpectr, AveragingEntryClampsRefusesAndKeepsItsValue) {
     QTest::keyClicks(w.edUsred, "a,-5");
     EXPECT_EQ(w.edUsred->text(), "5");
     EXPECT_EQ(Messages.Texts, std::vector<std::string>(3, OnlyNumbers));
-    // An empty entry: the error, the value kept.
+    // An empty entry: the error, the field emptied and focused, the value kept.
     Messages.Texts.clear();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.bRefresh->setFocus();
     Enter(w.edUsred, "");
     EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotInteger});
-    EXPECT_EQ(w.edUsred->text(), "37");
+    EXPECT_EQ(w.edUsred->text(), "");
+    EXPECT_TRUE(w.edUsred->hasFocus());
     EXPECT_EQ(w.UsredNew, 37);
     EXPECT_FALSE(w.NewFFT);
 }
@@ -280,6 +290,11 @@ TEST_F(TSpectr, ReferenceEntryTakesSignedNumbersWithTheLocalesSeparator) {
     EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotReal});
     EXPECT_FLOAT_EQ(w.Reference, -12.5f);
     EXPECT_EQ(w.edRef->text(), "-12,5");
+    // The value kept shows as it was typed, not with the digits of its binary form.
+    Enter(w.edRef, "0,1");
+    Enter(w.edRef, "1-");
+    EXPECT_FLOAT_EQ(w.Reference, 0.1f);
+    EXPECT_EQ(w.edRef->text(), "0,1");
 }
 
 // Carrier button ------------------------------------------------------------------------------------
@@ -472,6 +487,37 @@ TEST_F(TSpectr, ChannelBoxMovesTheCaptureAndStartsTheAverageAfresh) {
     EXPECT_EQ(w.CbNumChannel->currentIndex(), 9);
     EXPECT_TRUE(IqWrites().empty());
     EXPECT_EQ(w.Transform()->Filled(), 0);
+    // The keyboard chooses a channel as the mouse does.
+    QTest::keyClick(w.CbNumChannel, Qt::Key_Down);
+    EXPECT_EQ(BoardObj->CurrentChannel, 10);
+    ASSERT_FALSE(IqWrites().empty());
+    EXPECT_EQ(IqWrites().back().Channel, 10u);
+}
+
+TEST_F(TSpectr, AfterAChannelChangeTheButtonsWaitForThatChannelsSpectrum) {
+    StartBoard();
+    BoardObj->MCCarrFreq[5] = 1020000;
+    BoardObj->MCClockFreq[5] = 700;
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    Feed(Block(16384, 2000, {Bin * 1000}), 2000); // channel 3's line, 122 kHz up
+    Choose(w.CbNumChannel, 5);
+    SimBoardControl::ClearLogs();
+    // Channel 6's capture has not come yet: its carrier and clock stay.
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    w.pmClockMarker->trigger();
+    QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(BoardObj->MCCarrFreq[5], 1020000);
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[5], 700);
+    EXPECT_TRUE(WritesTo(RegCarrier + 5).empty());
+    EXPECT_TRUE(WritesTo(RegClock + 5).empty());
+    EXPECT_TRUE(Questions.empty());
+    // Its own spectrum: the carrier button takes its line.
+    w.SpectrExCtrl.CursorCtrl(0);
+    Feed(Block(16384, 1400, {1400.0 / 16384 * 1000}), 1400);
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    EXPECT_NEAR(BoardObj->MCCarrFreq[5], 1020000 + 1400.0 / 16384 * 1000, 1e-4);
 }
 
 TEST_F(TSpectr, TheAverageStartsEmptyOnShowAndOnAModulationChange) {

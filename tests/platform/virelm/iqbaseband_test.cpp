@@ -159,7 +159,37 @@ TEST_F(IqBaseband, CarrierLoopRemovesTheOffsetOnlyWhileTrackingIsOn) {
     EXPECT_NEAR(StrongestLineHz(Capture(2, 1, 2048), 4, 200e3), 6000.0, 200e3 / 2048);
 }
 
-TEST_F(IqBaseband, TrueFrequencyAndClockFromTheBoardSettings) {
+// The carrier loop pulls in a signal within half a clock of the channel (100 kHz clock: 50 kHz)
+// and only while tracking is on; beyond that the whole offset stays in the baseband.
+TEST_F(IqBaseband, CarrierLoopPullsInWithinHalfAClock) {
+    struct {
+        double OffsetKHz;
+        bool TrackingOff;
+        double TrackedKHz, LeftKHz;
+    } cases[] = {{10, false, 10, 0},
+                 {-49, false, -49, 0},
+                 {51, false, 0, 51},
+                 {-51, false, 0, -51},
+                 {10, true, 0, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.OffsetKHz) + (c.TrackingOff ? " kHz, tracking off" : " kHz"));
+        SimConfig config = SimConfig::Defaults();
+        config.signalKHz[2] = 1000000 + c.OffsetKHz;
+        Open(config);
+        ProgramChannel(dev, 2, 1000000, 100, 1);
+        if (c.TrackingOff)
+            TrackingOff(2, 1);
+        Write(dev, 0x160, IqWord(true, false, 2, 1));
+        const StreamSettings s = SimBoardControl::Settings(dev, 16);
+        ASSERT_GE(s.ownSignal, 0);
+        // The oscillator word resolves 186.67 MHz / 2^32 = 0.04 Hz.
+        EXPECT_NEAR(s.trackedHz, c.TrackedKHz * 1e3, 0.1);
+        EXPECT_NEAR(s.basebandOffsetHz, c.LeftKHz * 1e3, 0.1);
+        SimBoardControl::Reset(SimConfig::Defaults());
+    }
+}
+
+TEST_F(IqBaseband, TrueFrequencyFromTheBoardSetting) {
     SimConfig config = SimConfig::Defaults();
     config.snrDb = 20;
     config.signalKHz[4] = 1000010.0; // channel 5: 10 kHz above where the channel is tuned
@@ -181,13 +211,24 @@ TEST_F(IqBaseband, TrueFrequencyAndClockFromTheBoardSettings) {
 // A signal slower than the programmed clock: with the clock set to twice the signal's rate, the
 // squared BPSK baseband shows the carrier line at 2 x offset and clock lines one symbol rate on
 // either side; half their distance is the signal's clock, as the spectrum's clock button takes it
-// from the strongest bins of the outer 40 % of each side.
-TEST_F(IqBaseband, ClockLinesOfASlowerSignal) {
+// from the strongest bins of the outer 40 % of each side. The signal's rate of 50 kHz is the
+// channel's first programmed clock or the board setting.
+struct TClockCase {
+    const char* Name;
+    bool FromSetting;
+};
+
+class IqBasebandClock : public IqBaseband, public ::testing::WithParamInterface<TClockCase> {};
+
+TEST_P(IqBasebandClock, ClockLinesOfASlowerSignal) {
     SimConfig config = SimConfig::Defaults();
     config.snrDb = 30;
+    if (GetParam().FromSetting)
+        config.signalClockKHz[1] = 50;
     Open(config);
-    ProgramChannel(dev, 1, 1000000, 50, 0);  // the signal: 50 kHz
-    ProgramChannel(dev, 1, 1000000, 100, 0); // the channel: 100 kHz, 200 kHz samples
+    if (!GetParam().FromSetting)
+        ProgramChannel(dev, 1, 1000000, 50, 0); // the signal: 50 kHz
+    ProgramChannel(dev, 1, 1000000, 100, 0);    // the channel: 100 kHz, 200 kHz samples
     TrackingOff(1, 0);
     const double fs = 200e3;
     const std::size_t n = 16384;
@@ -217,6 +258,13 @@ TEST_F(IqBaseband, ClockLinesOfASlowerSignal) {
     EXPECT_NEAR(f2, 3000 + 50e3, bin);
     EXPECT_NEAR((f2 - f1) / 2, 50e3, bin);
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalRate, IqBasebandClock,
+                         ::testing::Values(TClockCase{"FirstProgrammedClock", false},
+                                           TClockCase{"BoardSetting", true}),
+                         [](const ::testing::TestParamInfo<TClockCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // A neighbour's signal inside the channel's band shows with its width; outside it nothing.
 TEST_F(IqBaseband, NeighbouringSignalsWithinTheBand) {

@@ -151,4 +151,62 @@ TEST_F(IqCapture, EachBlockIsSignalledOnce) {
     EXPECT_EQ(event->pending(), 3u);
 }
 
+// The producer thread makes baseband and wideband blocks from the input signals while the main
+// thread retunes channels, changes their clocks and tracking and switches the capture: blocks
+// keep coming, and once the writes stop a block holds what its settings give (the
+// ThreadSanitizer copy of this program checks that the producer reads nothing the main thread
+// writes unlocked).
+class IqCaptureThreads : public ::testing::Test {
+  protected:
+    void TearDown() override { SimBoardControl::Reset(SimConfig::Defaults()); }
+};
+
+TEST_F(IqCaptureThreads, ContentFollowsRegisterWritesWithoutRaces) {
+    SimConfig config = SimConfig::Defaults();
+    config.speed = 0; // as fast as possible: the producer runs all the time
+    SimBoardControl::Reset(config);
+    std::uint8_t dev = 0;
+    ImageFolder images;
+    BringUp(dev, images);
+    for (unsigned ch = 0; ch < 4; ++ch)
+        ProgramChannel(dev, ch, 1000000 + 3000 * ch, 500, ch % 4);
+    TMapMemData table{};
+    ASSERT_EQ(MasterGetBuffers(&dev, &table), VIRELM_OK);
+    auto* blocks = static_cast<BlockDescriptor*>(table.Buffers);
+    for (unsigned k = 0; k < VIRELM_BLOCKS_PER_STREAM; ++k)
+        blocks[16 * VIRELM_BLOCKS_PER_STREAM + k].Size = 8192;
+    StartDma(dev);
+    auto event = platform::NamedEventRegistry::instance().open(SimBoardControl::EventName(dev, 16));
+    ASSERT_NE(event, nullptr);
+    auto waitForBlocks = [&](std::uint64_t more) {
+        const std::uint64_t target = SimBoardControl::Stats(dev, 16).blocks + more;
+        for (int n = 0; n < 2000 && SimBoardControl::Stats(dev, 16).blocks < target; ++n)
+            event->wait(50);
+        return SimBoardControl::Stats(dev, 16).blocks >= target;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned ch = static_cast<unsigned>(round) % 4, format = 1 + static_cast<unsigned>(round) % 2;
+        Write(dev, 0x160, IqWord(true, false, ch, format));
+        // Retunes, clock changes and tracking flips while blocks are being made.
+        for (unsigned c = 0; c < 4; ++c) {
+            ProgramChannel(dev, c, 1000000 + 3000 * c + round, 250 + 50 * round, c % 4);
+            Write(dev, 0x130 + c, ModeWord(c % 4, round % 2 == 0));
+        }
+        ASSERT_TRUE(waitForBlocks(2)) << "the producer stopped";
+    }
+    // The last capture, settled: a block handed over now holds the content of its settings.
+    ASSERT_EQ(MasterStop(&dev), VIRELM_OK);
+    SimBoardControl::SetManualStepping(true);
+    StartDma(dev);
+    Write(dev, 0x160, IqWord(true, false, 2, 2));
+    const auto settings = SimBoardControl::Settings(dev, 16);
+    EXPECT_EQ(settings.signalCount, 4u);
+    ASSERT_TRUE(SimBoardControl::Step(dev, 16));
+    const BlockDescriptor& d = blocks[16 * VIRELM_BLOCKS_PER_STREAM];
+    const auto* data = static_cast<const std::uint8_t*>(d.Data);
+    EXPECT_EQ(std::vector<std::uint8_t>(data, data + d.Size),
+              SimBoardControl::ExpectedBlock(settings, 0, d.Size));
+}
+
 } // namespace

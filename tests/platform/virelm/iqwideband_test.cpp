@@ -24,8 +24,7 @@ constexpr double kOffsetHz = 1500; // VIRELM_CARRIER_OFFSET_HZ default
 
 class IqWideband : public ::testing::Test {
   protected:
-    void Open(double converterKHz) {
-        SimConfig c = SimConfig::Defaults();
+    void Open(double converterKHz, SimConfig c = SimConfig::Defaults()) {
         c.snrDb = 30;
         SimBoardControl::Reset(c);
         SimBoardControl::SetManualStepping(true);
@@ -138,5 +137,65 @@ TEST_F(IqWideband, RetuningMovesTheChannelNotItsSignal) {
     EXPECT_GT(Db(second + 0.2e6, noise), 20.0) << "the second signal has its own width";
     EXPECT_LT(Db(second + 0.45e6, noise), 3.0);
 }
+
+// Each input mode keeps its own true frequency: after a detour through the IF input, where the
+// channel's first IF carrier places its signal, the L-band signal is where it was, however the
+// channel has been retuned meanwhile.
+TEST_F(IqWideband, EachInputModeKeepsItsSignal) {
+    Open(1000000);
+    ProgramChannel(dev, 0, 1000000, 1000, 1);
+    const auto tune = [&](double kHz) {
+        double hz = kHz * 1e3;
+        ASSERT_EQ(SetCarrierMulti(&dev, &hz), VIRELM_OK);
+    };
+    tune(140000);
+    ProgramChannel(dev, 0, 150000, 1000, 1, 140000);
+    ProgramChannel(dev, 0, 152000, 1000, 1, 140000);
+    Capture();
+    EXPECT_GT(Db(IfAdc(150000e3 + kOffsetHz, 0), IfAdc(160000e3, 0)), 20.0);
+    EXPECT_LT(std::fabs(Db(IfAdc(152000e3 + kOffsetHz, 0), IfAdc(160000e3, 0))), 1.5);
+    tune(1000000);
+    ProgramChannel(dev, 0, 1007000, 1000, 1);
+    Capture();
+    const double noise = LBandAdc(1020000e3, 1000000);
+    EXPECT_GT(Db(LBandAdc(1000000e3 + kOffsetHz, 1000000), noise), 20.0);
+    EXPECT_LT(std::fabs(Db(LBandAdc(1007000e3 + kOffsetHz, 1000000), noise)), 1.5);
+}
+
+// Which transmitters the input holds: one per channel with a carrier, channels whose signals
+// coincide in frequency and rate counted once, and none faster than a quarter of the ADC rate
+// (46666.67 kHz), which the ADC could not carry.
+struct TCountCase {
+    const char* Name;
+    double SecondCarrierKHz; // channel 2's carrier; 0: not programmed
+    double SecondClockKHz;
+    double SecondSignalClockKHz; // VIRELM_SIGNAL_CLOCK_KHZ for channel 2; 0: none
+    std::uint32_t Signals;
+};
+
+class IqWidebandCount : public IqWideband, public ::testing::WithParamInterface<TCountCase> {};
+
+TEST_P(IqWidebandCount, TransmittersAtTheInput) {
+    const TCountCase& c = GetParam();
+    SimConfig config = SimConfig::Defaults();
+    config.signalClockKHz[1] = c.SecondSignalClockKHz;
+    Open(1000000, config);
+    ProgramChannel(dev, 0, 1000000, 1000, 1);
+    if (c.SecondCarrierKHz > 0)
+        ProgramChannel(dev, 1, c.SecondCarrierKHz, c.SecondClockKHz, 1);
+    Write(dev, 0x160, IqWord(true, false, 1, 2));
+    EXPECT_EQ(SimBoardControl::Settings(dev, 16).signalCount, c.Signals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IqWidebandCount,
+                         ::testing::Values(TCountCase{"OneChannel", 0, 0, 0, 1},
+                                           TCountCase{"TwoChannels", 1005000, 1000, 0, 2},
+                                           TCountCase{"SameFrequencyAndRate", 1000000, 1000, 0, 1},
+                                           TCountCase{"SameFrequencyOtherRate", 1000000, 500, 0, 2},
+                                           TCountCase{"RateBelowAQuarterOfTheAdc", 1005000, 1000, 46000, 2},
+                                           TCountCase{"RateAboveAQuarterOfTheAdc", 1005000, 1000, 47000, 1}),
+                         [](const ::testing::TestParamInfo<TCountCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace
