@@ -126,6 +126,10 @@ endfunction()
 # by virelm_add_tests, registered with CTest. Call after the programs are fully set up
 # (definitions, dependencies), e.g. at the end of tests/CMakeLists.txt.
 function(virelm_add_tsan_tests)
+  # ThreadSanitizer and AddressSanitizer exclude each other: an ASan build has no _tsan copies.
+  if(VIRELM_ASAN)
+    return()
+  endif()
   foreach(test ${ARGN})
     if(NOT TARGET ${test})
       message(FATAL_ERROR "virelm_add_tsan_tests: no test program ${test}")

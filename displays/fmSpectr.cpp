@@ -222,8 +222,7 @@ void TfmSpectr::BuildPlot() {
     mrkObj->setToolTip("Маркер несущей: перетащите мышью");
     mrkLbl = new QLabel(this);
     mrkLbl->setObjectName("mrkLbl");
-    mrkTmr = new QTimer(this);
-    mrkTmr->setObjectName("mrkTmr");
+    mrkTmr = new TTimer("mrkTmr", 50, this);
 
     pmMarker = new QMenu(this);
     pmMarker->setObjectName("pmMarker");

@@ -150,8 +150,8 @@ void TfmMain::Shutdown() {
     RunGuarded([] { TDisplayWindow::CloseAllDisplays(); });
     // The timers read the bit-field object, the readers and the board object, and a box shown
     // by a step below runs a nested message loop: none may fire from here on.
-    for (TTimer* timer : findChildren<TTimer*>())
-        timer->SetEnabled(false);
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
     if (fmOptions != nullptr)
         fmOptions->StopTimers();
     // Each step runs even when an earlier one failed: the readers must end before the store
@@ -168,6 +168,6 @@ void TfmMain::Shutdown() {
         BoardObj = nullptr;
     });
     // No polling may reach the freed board object before the message loop ends.
-    for (TTimer* timer : findChildren<TTimer*>())
-        timer->SetEnabled(false);
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
 }

@@ -89,12 +89,15 @@ TEST_F(TDisplayLife, SpectrumOnGeneration3TakesAndGivesBackTheBoardSettings) {
     ExpectTracking(true);
     ExpectThresholds(true);
     EXPECT_TRUE(BoardObj->ARU2Spectr);
+    // The capture word at once; a slow start may let the 50 ms capture timer re-arm it.
     const auto open = IqWrites();
-    ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].Master, 1u);
-    EXPECT_EQ(open[0].StartStop, 1u);
-    EXPECT_EQ(open[0].Format, 1u);
-    EXPECT_EQ(open[0].Channel, Ch);
+    ASSERT_FALSE(open.empty());
+    for (const auto& w : open) {
+        EXPECT_EQ(w.Master, 1u);
+        EXPECT_EQ(w.StartStop, 1u);
+        EXPECT_EQ(w.Format, 1u);
+        EXPECT_EQ(w.Channel, Ch);
+    }
     EXPECT_FALSE(fmMain->mConfig->isEnabled());
     EXPECT_FALSE(fmMain->gbRec->isEnabled());
     EXPECT_TRUE(fmSpectr->RefreshTimer1->isActive());

@@ -342,8 +342,8 @@ TEST_F(MainLamps, CloseStopsTimersFirst) {
     bool probed = false;
     Messages.Probe = [&](const std::string&) {
         probed = true;
-        for (TTimer* timer : fmMain->findChildren<TTimer*>())
-            if (timer->Enabled())
+        for (QTimer* timer : fmMain->findChildren<QTimer*>())
+            if (timer->isActive())
                 running.push_back(timer->objectName().toStdString());
     };
     Close();
@@ -367,7 +367,7 @@ TEST_F(MainLamps, WithoutBoardTimersStayOff) {
     Start(255);
     ASSERT_NE(BoardObj, nullptr);
     for (TTimer* timer : Timers())
-        EXPECT_FALSE(timer->Enabled());
+        EXPECT_FALSE(timer->isActive());
     for (int ch = 0; ch < 16; ++ch)
         EXPECT_FALSE(fmMain->iLedMDems[ch]->Active());
     EXPECT_TRUE(fmMain->edAru2->text().isEmpty());

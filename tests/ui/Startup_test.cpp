@@ -109,8 +109,8 @@ TEST_F(TStartup, CloseStopsReadersSavesSettingsReleasesDevice) {
     EXPECT_FALSE(SimBoardControl::IsOpen(0));
     EXPECT_GE(Count("MasterStop"), 1u);
     EXPECT_EQ(Count("ReleaseDeviceInstance"), 1u);
-    for (TTimer* timer : fmMain->findChildren<TTimer*>())
-        EXPECT_FALSE(timer->Enabled()) << timer->objectName().toStdString();
+    for (QTimer* timer : fmMain->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }
 
 struct DiscoveryCase {
@@ -184,8 +184,8 @@ TEST_F(TStartup, NoBoardModeReadsSettingsOnlyAndWritesThemBack) {
     EXPECT_EQ(Count("CreateDeviceInstance"), 0u);
     EXPECT_EQ(Count("DeviceSupportedCount"), 0u);
     EXPECT_TRUE(AllReadersExist());
-    for (TTimer* timer : fmMain->findChildren<TTimer*>())
-        EXPECT_FALSE(timer->Enabled()) << timer->objectName().toStdString();
+    for (QTimer* timer : fmMain->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     // Without a board every reader ended at once (no stream event); the close still completes.
     Close();
     EXPECT_EQ(Exits.quitCode(), 0);
