@@ -69,6 +69,11 @@ QString Number(double value) {
     return QString::fromStdString(platform::FormatFloat(value, DecSeparator));
 }
 
+// A single-precision field as its shortest decimal text (0.1 as "0,1").
+QString Number(float value) {
+    return QString::fromStdString(platform::FormatSingle(value, DecSeparator));
+}
+
 std::optional<double> Real(const QLineEdit* box) {
     return platform::ParseFloat(box->text().trimmed().toStdString(), DecSeparator);
 }

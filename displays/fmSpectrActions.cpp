@@ -20,7 +20,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -30,14 +29,9 @@ constexpr int HarmSeparator = 4; // cbHarm's item "---------"
 const char* const NotInteger = "Параметр - целое число в диапазоне 1..";
 const char* const NotReal = "Параметр - вещественное число";
 
-// A single-precision value as its shortest decimal text (0.1f as "0,1", not "0,100000001490116"),
-// with the window's separator.
+// A single-precision value as its shortest decimal text, with the window's separator.
 QString FloatText(float Value) {
-    char buf[32];
-    const auto written = std::to_chars(buf, buf + sizeof buf, Value);
-    double shortest = Value;
-    std::from_chars(buf, written.ptr, shortest);
-    return QString::fromStdString(platform::FormatFloat(shortest, DecSeparator));
+    return QString::fromStdString(platform::FormatSingle(Value, DecSeparator));
 }
 
 // The current channel, or nullopt without the board object.

@@ -123,7 +123,7 @@ void IniFile::parse(std::string_view content) {
             line.text = content.substr(pos, end - pos);
             size_t endLen =
                 content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
-            line.ending = content.substr(end, endLen);
+            line.ending = endLen == 2 ? std::string("\r\n") : std::string(1, content[end]);
             pos = end + endLen;
         }
         const std::string_view trimmed = Trim(line.text);

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -183,6 +184,16 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 
 std::string FormatInt(int32_t value) {
     return std::to_string(value);
+}
+
+std::string FormatSingle(float value, char32_t separator) {
+    if (!std::isfinite(value))
+        return FormatFloat(value, separator);
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    double shortest = value;
+    std::from_chars(buf, written.ptr, shortest);
+    return FormatFloat(shortest, separator);
 }
 
 } // namespace platform

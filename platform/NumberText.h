@@ -20,6 +20,9 @@ std::optional<double> ParseFloat(std::string_view text, char32_t separator);
 // "E" plus the exponent without leading zeros or '+' (1E-5, 1,5E-7, 1E15). NaN gives "NAN",
 // infinities "INF" and "-INF".
 std::string FormatFloat(double value, char32_t separator);
+// A single-precision value as FormatFloat shows its shortest decimal (0.1f as "0,1", not
+// "0,100000001490116").
+std::string FormatSingle(float value, char32_t separator);
 
 // Signed 32-bit integer from text: optional leading blanks, optional sign, decimal digits in
 // the range of a 32-bit signed number, or hexadecimal after "$" or "0x"/"0X" (up to 32 bits,

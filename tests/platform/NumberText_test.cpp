@@ -55,6 +55,16 @@ TEST(FormatFloat, SpecialValues) {
     EXPECT_EQ(FormatFloat(-std::numeric_limits<double>::infinity(), U','), "-INF");
 }
 
+// A float shows the shortest decimal that reads back as the same float, not its double digits.
+TEST(FormatSingle, ShortestDecimalOfTheFloat) {
+    EXPECT_EQ(platform::FormatSingle(0.1f, U','), "0,1");
+    EXPECT_EQ(platform::FormatSingle(-12.7f, U'.'), "-12.7");
+    EXPECT_EQ(platform::FormatSingle(3.0f, U','), "3");
+    EXPECT_EQ(platform::FormatSingle(1e-5f, U','), "1E-5");
+    EXPECT_EQ(platform::FormatSingle(16777216.0f, U','), "16777216");
+    EXPECT_EQ(platform::FormatSingle(std::numeric_limits<float>::infinity(), U','), "INF");
+}
+
 TEST(FormatFloat, OtherSeparatorCharacter) {
     EXPECT_EQ(FormatFloat(1.25, U'\u066B'), "1\u066B25");
     EXPECT_EQ(ParseFloat("1\u066B25", U'\u066B'), 1.25);
