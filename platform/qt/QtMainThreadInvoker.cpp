@@ -4,7 +4,7 @@
 
 namespace platform {
 
-QtMainThreadInvoker::QtMainThreadInvoker() : receiver_(new QObject) {}
+QtMainThreadInvoker::QtMainThreadInvoker() : receiver_(new QtServeReceiver([this] { servePending(); })) {}
 
 QtMainThreadInvoker::~QtMainThreadInvoker() {
     delete receiver_;
@@ -13,8 +13,7 @@ QtMainThreadInvoker::~QtMainThreadInvoker() {
 void QtMainThreadInvoker::requestService() {
     // Runs on a worker: post the serve to the main thread's event loop. A serve that finds the
     // queue already emptied (by StopThreads) does nothing.
-    QMetaObject::invokeMethod(
-        receiver_, [this] { servePending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver_, "serve", Qt::QueuedConnection);
 }
 
 } // namespace platform

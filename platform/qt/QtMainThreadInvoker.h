@@ -3,11 +3,25 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <functional>
 
 #include "platform/MainThreadInvoker.h"
 
 namespace platform {
+
+// Lives on the main thread; its slot runs the invoker's queue. Workers reach it by a queued
+// call by name, so the posted event is made and read inside Qt alone.
+class QtServeReceiver : public QObject {
+    Q_OBJECT
+  public:
+    explicit QtServeReceiver(std::function<void()> serve) : serve_(std::move(serve)) {}
+
+  public slots:
+    void serve() { serve_(); }
+
+  private:
+    std::function<void()> serve_;
+};
 
 class QtMainThreadInvoker : public MainThreadInvoker {
   public:
@@ -18,7 +32,7 @@ class QtMainThreadInvoker : public MainThreadInvoker {
     void requestService() override;
 
   private:
-    QObject* receiver_; // lives on the main thread; owned
+    QtServeReceiver* receiver_; // owned
 };
 
 } // namespace platform
