@@ -43,27 +43,6 @@ constexpr bool Greyed(int kind) {
 // Items of pmModCode in MODCode order.
 const char* const ModCodeItems[4] = {"EN300744", "EN300429", "Comtech AHA", "Файл"};
 
-// Handler run through the general error handler.
-template <class F> auto Guarded(F fn) {
-    return [fn](auto&&...) { RunGuarded(fn); };
-}
-
-// A drop-down list takes no typed characters; arrows and the popup still choose.
-class TTypedKeyDrop : public QObject {
-  public:
-    explicit TTypedKeyDrop(QComboBox* box) : QObject(box) { box->installEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -204,7 +183,7 @@ TfmDEC::TfmDEC() : TChainWindow("fmDEC", "Декодер") {
     clbDEC->setFixedWidth(clbDEC->sizeHintForColumn(0) + 2 * clbDEC->frameWidth() + 16);
     connect(clbDEC, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { clbDECClickCheck(item); }); });
-    connect(clbDEC, &QListWidget::currentRowChanged, this, Guarded([this] { clbDECClick(); }));
+    connect(clbDEC, &QListWidget::currentRowChanged, this, GuardedSlot([this](auto&&...) { clbDECClick(); }));
 
     OptNotebook = new QStackedWidget;
     OptNotebook->setObjectName("OptNotebook");
@@ -217,7 +196,7 @@ TfmDEC::TfmDEC() : TChainWindow("fmDEC", "Декодер") {
 
     bApply = new QPushButton("Применить");
     bApply->setObjectName("bApply");
-    connect(bApply, &QPushButton::clicked, this, Guarded([this] { bApplyClick(); }));
+    connect(bApply, &QPushButton::clicked, this, GuardedSlot([this](auto&&...) { bApplyClick(); }));
 
     auto* top = new QHBoxLayout;
     top->addWidget(clbDEC);
@@ -256,7 +235,7 @@ QComboBox* TfmDEC::ChoiceList(const char* name, const QStringList& items) {
     box->setObjectName(name);
     box->addItems(items);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    new TTypedKeyDrop(box);
+    new TComboKeysSwallowed(box, false);
     return box;
 }
 
@@ -419,11 +398,11 @@ QLineEdit* TfmDEC::ModCodeBox() {
         group->addAction(a);
         *actions[i] = a;
     }
-    connect(EN300744, &QAction::triggered, this, Guarded([this] { ModCodeChosen(0); }));
-    connect(EN3004291, &QAction::triggered, this, Guarded([this] { ModCodeChosen(1); }));
-    connect(ComtechAHA1, &QAction::triggered, this, Guarded([this] { ModCodeChosen(2); }));
-    connect(FileN, &QAction::triggered, this, Guarded([this] { FileNClick(); }));
-    connect(pmModCode, &QMenu::aboutToShow, this, Guarded([this] { pmModCodePopup(); }));
+    connect(EN300744, &QAction::triggered, this, GuardedSlot([this](auto&&...) { ModCodeChosen(0); }));
+    connect(EN3004291, &QAction::triggered, this, GuardedSlot([this](auto&&...) { ModCodeChosen(1); }));
+    connect(ComtechAHA1, &QAction::triggered, this, GuardedSlot([this](auto&&...) { ModCodeChosen(2); }));
+    connect(FileN, &QAction::triggered, this, GuardedSlot([this](auto&&...) { FileNClick(); }));
+    connect(pmModCode, &QMenu::aboutToShow, this, GuardedSlot([this](auto&&...) { pmModCodePopup(); }));
     connect(box, &QLineEdit::customContextMenuRequested, this,
             [this, box](const QPoint& at) { pmModCode->popup(box->mapToGlobal(at)); });
     return box;

@@ -36,23 +36,6 @@ const char* const HexOnly = "В данном поле должны вводит�
 
 // Handler run through the general error handler.
 
-// A drop-down list that drops typed characters; the popup, the arrows and the wheel still choose.
-class TDropTypedKeys : public QObject {
-  public:
-    explicit TDropTypedKeys(QComboBox* box) : QObject(box) { box->installEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // A page of captioned controls, one a row: the caption on the left, the control beside it.
 QWidget* FieldPage(const char* Name, std::initializer_list<std::pair<const char*, QWidget*>> Rows) {
     auto* page = new QWidget;
@@ -162,7 +145,7 @@ QWidget* TfmRS::BuildIESSPage() {
     cbAddSCRIESS->setObjectName("cbAddSCRIESS");
     cbAddSCRIESS->addItems({"Выкл.", "Вкл."});
     cbAddSCRIESS->setFixedWidth(80);
-    new TDropTypedKeys(cbAddSCRIESS);
+    new TComboKeysSwallowed(cbAddSCRIESS, false);
     return FieldPage("RS_IESS", {{"Размер блока", edBlockLenIESS},
                                  {"Кол-во инф. символов", edInfSymbCount},
                                  {"Сдвиг строк", edStrShiftIESS},

@@ -2,9 +2,6 @@
 
 #include "platform/Services.h"
 
-#include <QComboBox>
-#include <QKeyEvent>
-
 namespace {
 
 const char* const OnlyNumbers = "В данном поле вводятся только числовые значения";
@@ -30,21 +27,3 @@ TDisplayKeyFilter::TDisplayKeyFilter(QLineEdit* box, const char32_t* Separator, 
               return false;
           },
           "") {}
-
-TComboKeysSwallowed::TComboKeysSwallowed(QComboBox* box) : QObject(box) {
-    box->installEventFilter(this);
-}
-
-bool TComboKeysSwallowed::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel)
-        return true;
-    if (event->type() == QEvent::KeyPress) {
-        // A key that types a character; arrows, paging keys, F4 and Alt+Down still choose.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool command =
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-        return !command && !text.isEmpty() && text.at(0).isPrint();
-    }
-    return QObject::eventFilter(watched, event);
-}

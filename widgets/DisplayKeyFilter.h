@@ -1,11 +1,10 @@
-// Entry fields and drop-down lists of the display windows.
+// Entry fields of the display windows.
 #pragma once
 
 #include <QObject>
 
 #include "widgets/KeyFilter.h"
 
-class QComboBox;
 class QLineEdit;
 
 // Character filter of a display's entry field: digits, Backspace (8), Enter (13) and Esc (27)
@@ -19,15 +18,4 @@ class TDisplayKeyFilter : public TKeyFilter {
 
     // Whether a field with these settings admits character c.
     static bool Admits(char32_t c, const char32_t* Separator, bool Minus);
-};
-
-// A drop-down list of a display whose typed characters are swallowed: keys that type a character
-// and the wheel on the closed box do nothing; the arrow and paging keys, F4 and Alt+Down choose
-// as usual, Tab and Esc go on. Main thread.
-class TComboKeysSwallowed : public QObject {
-  public:
-    explicit TComboKeysSwallowed(QComboBox* box);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

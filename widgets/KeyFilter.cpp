@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -58,4 +59,20 @@ TKeyFilter* NumericKeyFilter(QLineEdit* box, const char32_t* separator) {
     return new TKeyFilter(
         box, [separator](char32_t c) { return TKeyFilter::Numeric(*separator)(c); },
         "В данном поле должны вводится только числовые значения!");
+}
+
+TComboKeysSwallowed::TComboKeysSwallowed(QComboBox* box, bool SwallowWheel)
+    : QObject(box), FSwallowWheel(SwallowWheel) {
+    box->installEventFilter(this);
+}
+
+bool TComboKeysSwallowed::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && FSwallowWheel)
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0).isPrint())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

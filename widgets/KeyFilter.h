@@ -35,3 +35,19 @@ class TKeyFilter : public QObject {
 // so boxes built before the locale's separator is known follow it; it must outlive the box
 // (the window global DecSeparator). Main thread.
 TKeyFilter* NumericKeyFilter(QLineEdit* box, const char32_t* separator);
+
+class QComboBox;
+
+// A drop-down list that takes no typed characters: a key that types one does nothing (no
+// keyboard search), the arrow and paging keys, F4 and Alt+Down choose as usual, Tab and Esc go
+// on. With SwallowWheel the wheel on the closed box does nothing either. Main thread.
+class TComboKeysSwallowed : public QObject {
+  public:
+    explicit TComboKeysSwallowed(QComboBox* box, bool SwallowWheel = true);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool FSwallowWheel;
+};
