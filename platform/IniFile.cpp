@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t kMaxValueUnits = 2047; // the profile functions' 2048-character buffer
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr char kEndOfFile = '\x1A'; // ^Z closing a DOS-made text
+constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -50,6 +52,123 @@ std::string CutUtf16Units(const std::string& s, size_t units) {
         i += len;
     }
     return s;
+}
+
+bool IsSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 for a malformed one. The
+// three-byte form of a surrogate is taken: it stands for an unpaired one of a UTF-16 file.
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& c) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    char32_t min = 0;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, min = 0x80, c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, min = 0x800, c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, min = 0x10000, c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    return c < min || c > 0x10FFFF ? 0 : len;
+}
+
+// The code point of a byte that is no part of UTF-8: the byte taken as CP1251.
+char32_t Cp1251CodePoint(char byte) {
+    const std::string utf8 = Cp1251ToUtf8(std::string_view(&byte, 1));
+    char32_t c = 0;
+    DecodeUtf8(utf8, 0, c);
+    return c;
+}
+
+// UTF-16 code units to UTF-8. A surrogate without its partner gets the three-byte form of its
+// own value, so that a save writes it back as it was.
+std::string Utf16ToText(std::string_view bytes, bool bigEndian) {
+    const size_t units = bytes.size() / 2;
+    auto unit = [&](size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < units; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+            const char32_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        text += Utf8Char(c);
+    }
+    return text;
+}
+
+void AppendUnit(std::string& out, char32_t unit, bool bigEndian) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+// UTF-8 text to UTF-16 code units; a byte that is no part of UTF-8 is taken as CP1251.
+std::string TextToUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        size_t len = DecodeUtf8(text, i, c);
+        if (len == 0) {
+            c = Cp1251CodePoint(text[i]);
+            len = 1;
+        }
+        if (c >= 0x10000) {
+            AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), bigEndian);
+            AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);
+        } else {
+            AppendUnit(out, c, bigEndian);
+        }
+        i += len;
+    }
+    return out;
+}
+
+// A value of a UTF-16 file as the program gets it: an unpaired surrogate is U+FFFD; a byte the
+// program wrote that is no part of UTF-8 is taken as CP1251, as the save will write it.
+std::string ReadableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t len = DecodeUtf8(text, i, c);
+        if (len == 0) {
+            out += Utf8Char(Cp1251CodePoint(text[i]));
+            ++i;
+            continue;
+        }
+        if (IsSurrogate(c))
+            out += Utf8Char(kReplacement);
+        else
+            out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
 }
 
 std::string SystemText(int error) {
@@ -102,15 +221,38 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
         }
         ::close(fd);
     }
-    parse(content);
+    parse(decode(content));
+}
+
+std::string IniFile::decode(std::string_view content) {
+    const std::string_view head = content.substr(0, 2);
+    if (head == "\xFF\xFE" || head == "\xFE\xFF") {
+        encoding_ = head[0] == '\xFE' ? Encoding::Utf16Be : Encoding::Utf16Le;
+        content.remove_prefix(2);
+        if (content.size() % 2 != 0) {
+            oddByte_ = content.back();
+            content.remove_suffix(1);
+        }
+        return Utf16ToText(content, encoding_ == Encoding::Utf16Be);
+    }
+    bom_ = content.substr(0, kBom.size()) == kBom;
+    if (bom_)
+        content.remove_prefix(kBom.size());
+    return std::string(content);
 }
 
 void IniFile::parse(std::string_view content) {
     sections_.clear();
     sectionIndex_.clear();
-    bom_ = content.substr(0, kBom.size()) == kBom;
-    if (bom_)
-        content.remove_prefix(kBom.size());
+    // A ^Z followed by nothing but ^Z and line breaks closes the text.
+    size_t tail = content.size();
+    while (tail > 0 &&
+           (content[tail - 1] == kEndOfFile || content[tail - 1] == '\r' || content[tail - 1] == '\n'))
+        --tail;
+    if (const size_t mark = content.find(kEndOfFile, tail); mark != std::string_view::npos) {
+        endMark_ = content.substr(mark);
+        content = content.substr(0, mark);
+    }
     sections_.push_back(Section{});
     size_t pos = 0;
     while (pos < content.size()) {
@@ -164,14 +306,17 @@ const std::string* IniFile::findRaw(std::string_view section, std::string_view k
     if (!s)
         return nullptr;
     auto it = s->keys.find(Folded(key));
-    return it == s->keys.end() ? nullptr : &s->lines[it->second].text;
+    if (it == s->keys.end())
+        return nullptr;
+    // A key line without '=' holds no value.
+    const std::string& line = s->lines[it->second].text;
+    return line.find('=') == std::string::npos ? nullptr : &line;
 }
 
 namespace {
-// The value of a key line: after the first '=', blanks trimmed; empty without '='.
+// The value of a key line: after the first '=', blanks trimmed.
 std::string_view RawValue(std::string_view line) {
-    size_t eq = line.find('=');
-    return eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(eq + 1));
+    return Trim(line.substr(line.find('=') + 1));
 }
 } // namespace
 
@@ -191,7 +336,9 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     std::string_view v = RawValue(*line);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    std::string value = IsValidUtf8(v) ? std::string(v) : Cp1251ToUtf8(v);
+    std::string value = encoding_ != Encoding::Bytes ? ReadableText(v)
+                        : IsValidUtf8(v)             ? std::string(v)
+                                                     : Cp1251ToUtf8(v);
     return CutUtf16Units(value, kMaxValueUnits);
 }
 
@@ -226,12 +373,18 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         sections_.push_back(std::move(fresh));
         s = &sections_.back();
     }
-    auto it = s->keys.find(Folded(key));
-    if (it != s->keys.end()) {
+    const std::string folded = Folded(key);
+    if (auto it = s->keys.find(folded); it != s->keys.end()) {
+        // In place; a line of the key without '=' gets one.
         Line& line = s->lines[it->second];
-        size_t eq = line.text.find('=');
-        if (eq != std::string::npos && RawValue(line.text) == value)
-            return;
+        const size_t eq = line.text.find('=');
+        if (eq != std::string::npos) {
+            // The same text stays as it is, also when the file holds it in CP1251.
+            const std::string_view raw = RawValue(line.text);
+            if (raw == value ||
+                (encoding_ == Encoding::Bytes && !IsValidUtf8(raw) && Cp1251ToUtf8(raw) == value))
+                return;
+        }
         line.text =
             (eq == std::string::npos ? std::string(Trim(line.text)) + "=" : line.text.substr(0, eq + 1)) +
             std::string(value);
@@ -244,7 +397,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         s->lines[at - 1].ending = "\r\n";
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at),
                     Line{std::string(Trim(key)) + "=" + std::string(value), "\r\n"});
-    s->keys.emplace(Folded(key), at);
+    s->keys.emplace(folded, at);
     s->lastKeyLine = at;
     modified_ = true;
 }
@@ -262,14 +415,22 @@ void IniFile::writeFloat(std::string_view section, std::string_view key, double 
 }
 
 std::string IniFile::serialize() const {
-    std::string out;
+    std::string text;
     if (bom_)
-        out += kBom;
+        text += kBom;
     for (const auto& s : sections_)
         for (const auto& line : s.lines) {
-            out += line.text;
-            out += line.ending;
+            text += line.text;
+            text += line.ending;
         }
+    text += endMark_;
+    if (encoding_ == Encoding::Bytes)
+        return text;
+    const bool bigEndian = encoding_ == Encoding::Utf16Be;
+    std::string out;
+    AppendUnit(out, 0xFEFF, bigEndian);
+    out += TextToUtf16(text, bigEndian);
+    out += oddByte_;
     return out;
 }
 

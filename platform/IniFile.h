@@ -5,15 +5,27 @@
 // first section of a name and the first key of a name in it win. A value is everything after
 // the first '=', blanks trimmed ("; #" inside it included); one matching pair of '"' or '\''
 // around the whole value is removed; "key=" reads as empty text, not the default; a missing
-// key, section or file gives the default; a read is cut at 2047 characters. A line starting
-// with ';' is a comment. Lines end with CR LF, LF or CR. Values that are not UTF-8 are taken
-// as CP1251 and returned as UTF-8.
+// key, section or file gives the default, and so does a key line without '=' (a key without a
+// value, still the first line of its name); a read is cut at 2047 characters. A line starting
+// with ';' is a comment. Lines end with CR LF, LF or CR.
 //
-// Writing changes the copy in memory: an existing value is replaced in place and every other
-// line stays as it was; a new key goes right after the last key line of its section, a new
-// section at the end. updateFile() then writes the file once, atomically (temporary file and
-// rename); a new file is "[Section]" CR LF "key=value" CR LF, no BOM. When no value changed,
-// updateFile() leaves the file untouched.
+// Encodings: a file starting with the byte-order mark FF FE (UTF-16 little-endian) or FE FF
+// (big-endian) is UTF-16; a half code unit at its end is no part of any value, a surrogate
+// without its partner reads as U+FFFD. Any other file is 8-bit text, a UTF-8 BOM at its start
+// skipped; there values that are not UTF-8 are taken as CP1251. Values are returned as UTF-8.
+// A ^Z (0x1A) with nothing but further ^Z, CR and LF after it ends the text of a DOS-made file:
+// it is no part of the last value.
+//
+// Writing changes the copy in memory: an existing value is replaced in place (the same text,
+// also when held in CP1251, is left as it is) and every other line stays as it was; a key line
+// without '=' of the name gets "=value" in place; a new key goes right after the last key line
+// of its section, a new section at the end, both ending in CR LF. updateFile() then writes the
+// file once, atomically (temporary file and rename), in the encoding it was read in: a UTF-16
+// file as a whole in UTF-16 of its byte order with its BOM (the text the program writes is
+// UTF-8; bytes that are not UTF-8 are taken as CP1251), a half code unit and an unpaired
+// surrogate kept as they were; a UTF-8 BOM is kept. A ^Z end mark stays at the very end, after
+// any line added. A new file is "[Section]" CR LF "key=value" CR LF, 8-bit, no BOM. When no
+// value changed, updateFile() leaves the file untouched.
 //
 // Not thread-safe; one object per load or save.
 #pragma once
@@ -74,10 +86,13 @@ class IniFile {
         std::vector<Line> lines; // lines[0] is the header, except for the leading block
         bool hasHeader = false;
         size_t lastKeyLine = 0;                       // index of the last key line; the header when none
-        std::unordered_map<std::string, size_t> keys; // lower-case key -> first line
+        std::unordered_map<std::string, size_t> keys; // lower-case key -> first line, '=' or not
     };
+    enum class Encoding { Bytes, Utf16Le, Utf16Be };
 
-    void parse(std::string_view content);
+    // Sets the encoding from the file's first bytes and returns its text as UTF-8.
+    std::string decode(std::string_view content);
+    void parse(std::string_view text);
     const Section* findSection(std::string_view section) const;
     Section* findSection(std::string_view section);
     const std::string* findRaw(std::string_view section, std::string_view key) const;
@@ -87,7 +102,10 @@ class IniFile {
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> sectionIndex_; // lower-case name -> first section
     bool modified_ = false;
+    Encoding encoding_ = Encoding::Bytes;
     bool bom_ = false;        // a UTF-8 BOM at the start is skipped when reading and kept
+    std::string endMark_;     // a ^Z ending the text and whatever follows it; kept at the end
+    std::string oddByte_;     // a half UTF-16 code unit at the end of the file; kept there
     bool loadFailed_ = false; // the file exists but could not be read: never replace it
 };
 

@@ -3,6 +3,7 @@
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
+#include "fmHelp.h"
 #include "fmHistogramm.h"
 #include "fmInfo.h"
 #include "fmMRSDescrmbl.h"
@@ -47,12 +48,14 @@ void CreateWindows() {
     Create(fmMRSDescrmbl);
     Create(fmVerInf);
     Create(fmPUInfo);
+    Create(fmHelp);
 }
 
 void DestroyWindows() {
     // The readers, the store and the board object use the other windows: take them down first.
     if (fmMain != nullptr)
         fmMain->Shutdown();
+    Destroy(fmHelp);
     Destroy(fmPUInfo);
     Destroy(fmVerInf);
     Destroy(fmMRSDescrmbl);

@@ -426,19 +426,34 @@ class TfmMain : public TForm, public TMainSettings {
     // Connects an item to its handler; the handler runs only while the item and its menu are
     // enabled (a disabled menu does not stop its items' shortcuts).
     void ConnectMenuItem(QAction* item, void (TfmMain::*handler)());
-    // The file items, help and about: their actions come with the configuration files.
-    void mOpenConfClick() {}
-    void mSaveConfClick() {}
-    void mOpenDecClick() {}
-    void mSaveDecClick() {}
+    // Configuration files (MainConfigFiles.cpp): the open dialog "Userconfig/*.cfg" for both opens,
+    // the save dialog for both saves. Main thread; no exception leaves them.
+    void mOpenConfClick();
+    void mSaveConfClick();
+    void mOpenDecClick();
+    void mSaveDecClick();
+    // False, after the message, while a recording, a code search or a display window runs: a
+    // load then would change the channels under it. What: "конфигурации" or "конфигурации декодера".
+    bool ConfigLoadAllowed(const std::string& What);
+    // The dialog's answer; the chosen name is remembered and offered at the next use.
+    std::optional<std::string> ChooseConfigFile(bool Save);
+    // The file chosen to open when the load is allowed, the file still exists and has Section;
+    // otherwise nullopt (after the message of a refusal).
+    std::optional<std::string> ConfigFileToLoad(const std::string& What, const char* Section);
+    // After LoadConfig: the refreshes and every loaded demodulator setting sent to the board.
+    void SendLoadedConfig();
+    std::string FOpenConfName; // last file of the open dialog (name only)
+    std::string FSaveConfName; // last file of the save dialog (name only)
     void mConfigClick();
     void mExitClick();
     void mVectDiagClick();
     void mPanoramaClick();
     void mSpectrClick();
     void mHistogrammClick();
-    void mHelpClick() {}
-    void mAboutClick() {}
+    // Help and about (MainHelpMenu.cpp): the help window at its contents page, the about window;
+    // both non-modal. Main thread.
+    void mHelpClick();
+    void mAboutClick();
 
     void StartNoBoard();
     void StartBoard();

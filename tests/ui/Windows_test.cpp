@@ -1,4 +1,4 @@
-// The fourteen windows and the main window's design, before any board or setting exists.
+// The windows of the program and the main window's design, before any board or setting exists.
 #include "AppWindows.h"
 #include "MainGlobals.h"
 #include "MyLedRect.h"
@@ -6,6 +6,7 @@
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
+#include "fmHelp.h"
 #include "fmHistogramm.h"
 #include "fmInfo.h"
 #include "fmMRSDescrmbl.h"
@@ -65,6 +66,7 @@ TEST_F(Windows, CreatedInOrderWithNamesAndCaptions) {
         {fmMRSDescrmbl, "fmMRSDescrmbl", "Мультипликативный дескремблер"},
         {fmVerInf, "fmVerInf", "О программе"},
         {fmPUInfo, "fmPUInfo", "Информация"},
+        {fmHelp, "fmHelp", "Помощь"},
     };
     int k = 0;
     for (const auto& [form, name, caption] : windows) {
