@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <stop_token>
 #include <system_error>
@@ -48,12 +47,24 @@ void Report(const std::string& Text) noexcept {
     }
 }
 
-bool ReadAll(const std::string& Path, std::string& Bytes) {
+enum class TRead { Done, Failed, TooLarge };
+
+// Reads the whole file, but never more than DMXFileLimit bytes into memory: a larger file (the
+// operator may pick any file as a mask) is refused before anything of it is streamed.
+TRead ReadAll(const std::string& Path, std::string& Bytes) {
     std::ifstream file(Path, std::ios::binary);
     if (!file)
-        return false;
-    Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+        return TRead::Failed;
+    Bytes.resize(DMXFileLimit + 1);
+    file.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    if (file.bad())
+        return TRead::Failed;
+    Bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return Bytes.size() > DMXFileLimit ? TRead::TooLarge : TRead::Done;
+}
+
+std::string TooLargeText(const std::string& What, const std::string& Path) {
+    return What + " " + Path + " больше " + std::to_string(DMXFileLimit) + " байт!";
 }
 
 // Runs the frame tool, stopping it when it has not ended within Timeout. The watchdog thread
@@ -80,8 +91,14 @@ platform::LaunchResult RunWithTimeout(const std::string& Program, const std::vec
 // Streams the frame table: (0, 0), index 1, then every byte to the data register.
 bool StreamTable(TVirelHWClass& Board, const std::string& Table) {
     std::string bytes;
-    if (!ReadAll(Table, bytes)) {
+    switch (ReadAll(Table, bytes)) {
+    case TRead::Done:
+        break;
+    case TRead::Failed:
         Report("Не удалось открыть файл таблицы нестандартного кадра " + Table + "!");
+        return false;
+    case TRead::TooLarge:
+        Report(TooLargeText("Таблица нестандартного кадра", Table) + " Таблица не загружена.");
         return false;
     }
     Put(Board, DMXTableStart, 0);
@@ -162,8 +179,14 @@ bool LoadDemux(TVirelHWClass& Board, const TDemux& Demux) {
         return false;
     }
     std::string mask;
-    if (!ReadAll(Demux.Mask, mask)) {
+    switch (ReadAll(Demux.Mask, mask)) {
+    case TRead::Done:
+        break;
+    case TRead::Failed:
         Report("Неудалось открыть файл маски демультиплексора!");
+        return false;
+    case TRead::TooLarge:
+        Report(TooLargeText("Файл маски демультиплексора", Demux.Mask) + " Маска не загружена.");
         return false;
     }
     for (const char c : mask) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,11 @@ inline constexpr const char* FrameToolPath = "Firmware/DMX/framewalk";
 inline constexpr const char* FrameTablePath = "Firmware/DMX/Thread.bit";
 inline constexpr const char* FrameReportPath = "Firmware/DMX/Rep.txt";
 
+// Largest mask file or frame table streamed, in bytes; a larger file is refused (streams nothing).
+// Far above any frame the demultiplexer holds; it keeps a wrongly chosen file out of memory and
+// off the board.
+inline constexpr std::size_t DMXFileLimit = 1u << 20;
+
 // How long the frame tool may run before it is stopped and the time-out is reported.
 inline constexpr std::chrono::milliseconds FrameToolTimeout{30000};
 
@@ -55,14 +61,15 @@ void LoadSecondLevel(TVirelHWClass& Board, const TSecondLevel& SecondLevel);
 void LoadFirstLevel(TVirelHWClass& Board, const TFirstLevel& FirstLevel);
 // (14, WhereOn + 1), for superframe sync again with bit 4; (12, 0); 652 := 13; then the mask file:
 // '.' streams 0, '#' streams 1, any other byte is skipped. A missing or unreadable mask file is
-// reported and streams nothing; returns false then.
+// reported and streams nothing, as does one larger than DMXFileLimit; returns false then.
 bool LoadDemux(TVirelHWClass& Board, const TDemux& Demux);
 // (15, WhereOn + 1, bit 7 when inverted); then runs the frame tool
 // ExePath + FrameToolPath with the arguments (Descript, ExePath + FrameTablePath,
 // ExePath + FrameReportPath), waiting at most Timeout, and hands the report to ShowReport.
 // The table is streamed ((0, 0), 652 := 1, every byte to 653) only when the tool ran in this call,
-// ended by itself with exit code 0 and wrote it; a table of an earlier run is removed first.
-// A missing description or tool, a failed start, a time-out and a failed run are reported.
+// ended by itself with exit code 0 and wrote it, at most DMXFileLimit bytes long; a table of an
+// earlier run is removed first. A missing description or tool, a failed start, a time-out, a
+// failed run and a table too large are reported.
 // Returns false when something was reported.
 bool LoadNS(TVirelHWClass& Board, const TNS& NS, const std::string& ExePath, const TDMXReportSink& ShowReport,
             std::chrono::milliseconds Timeout = FrameToolTimeout);

@@ -6,8 +6,8 @@
 // the first '=', blanks trimmed ("; #" inside it included); one matching pair of '"' or '\''
 // around the whole value is removed; "key=" reads as empty text, not the default; a missing
 // key, section or file gives the default, and so does a key line without '=' (a key without a
-// value, still the first line of its name); a read is cut at 2047 characters. A line starting
-// with ';' is a comment. Lines end with CR LF, LF or CR.
+// value, still the first line of its name); a read is cut at 2047 UTF-16 code units, never
+// inside a character. A line starting with ';' is a comment. Lines end with CR LF, LF or CR.
 //
 // Encodings: a file starting with the byte-order mark FF FE (UTF-16 little-endian) or FE FF
 // (big-endian) is UTF-16; a half code unit at its end is no part of any value, a surrogate
@@ -23,9 +23,10 @@
 // file once, atomically (temporary file and rename), in the encoding it was read in: a UTF-16
 // file as a whole in UTF-16 of its byte order with its BOM (the text the program writes is
 // UTF-8; bytes that are not UTF-8 are taken as CP1251), a half code unit and an unpaired
-// surrogate kept as they were; a UTF-8 BOM is kept. A ^Z end mark stays at the very end, after
-// any line added. A new file is "[Section]" CR LF "key=value" CR LF, 8-bit, no BOM. When no
-// value changed, updateFile() leaves the file untouched.
+// surrogate kept as they were (the half unit stays the last byte); a UTF-8 BOM is kept. A ^Z end
+// mark stays after the last line, any line added included. A new file is "[Section]" CR LF
+// "key=value" CR LF, 8-bit, no BOM. When no value changed, updateFile() leaves the file
+// untouched.
 //
 // Not thread-safe; one object per load or save.
 #pragma once

@@ -8,6 +8,7 @@
 #include "board/RWThread_IQ.h"
 #include "board/StorClass.h"
 #include "board/VirelHWClass.h"
+#include "fmOptions.h"
 #include "fmPUInfo.h"
 #include "fmPanorama.h"
 #include "fmSpectr.h"
@@ -78,13 +79,13 @@ std::optional<std::string> TfmMain::ChooseConfigFile(bool Save) {
     options.fileName = last;
     options.filter = Save ? SaveFilter : OpenFilter;
     options.defaultSuffix = ConfigSuffix;
-    std::optional<std::string> chosen =
+    const std::optional<std::string> chosen =
         Save ? platform::Dialogs().saveFile(options) : platform::Dialogs().openFile(options);
-    if (chosen && !chosen->empty())
-        last = FileNamePart(*chosen);
-    if (chosen && chosen->empty())
-        chosen.reset();
-    return chosen;
+    // The dialog's message loop may have seen the program end (store and board object freed).
+    if (BoardObj == nullptr || StorObject == nullptr || !chosen || chosen->empty())
+        return std::nullopt;
+    last = FileNamePart(*chosen);
+    return *chosen;
 }
 
 std::optional<std::string> TfmMain::ConfigFileToLoad(const std::string& What, const char* Section) {
@@ -104,6 +105,9 @@ void TfmMain::mOpenConfClick() {
         return;
     if (const std::optional<std::string> file = ConfigFileToLoad(WholeConfig, DemodSection)) {
         StorObject->LoadConfig(*file);
+        // An open options window would otherwise write its old paths back when it closes.
+        if (fmOptions != nullptr && fmOptions->isVisible())
+            fmOptions->ShowSettings();
         SendLoadedConfig();
     }
 }
@@ -139,8 +143,9 @@ void TfmMain::SendLoadedConfig() {
         return;
 
     board.SetARU1_M();
-    // Only the converter input is tuned by the central frequency.
-    if (!gone() && board.DemMode == 0)
+    // In every input mode, as the start-up and a change of the input mode tune it: the carrier
+    // words below take the converter to be at this frequency.
+    if (!gone())
         board.SetCentralFreq_M();
     if (gone())
         return;

@@ -435,7 +435,8 @@ class TfmMain : public TForm, public TMainSettings {
     // False, after the message, while a recording, a code search or a display window runs: a
     // load then would change the channels under it. What: "конфигурации" or "конфигурации декодера".
     bool ConfigLoadAllowed(const std::string& What);
-    // The dialog's answer; the chosen name is remembered and offered at the next use.
+    // The dialog's answer; the chosen name is remembered and offered at the next use. nullopt
+    // also when the program ended while the dialog was open.
     std::optional<std::string> ChooseConfigFile(bool Save);
     // The file chosen to open when the load is allowed, the file still exists and has Section;
     // otherwise nullopt (after the message of a refusal).

@@ -323,8 +323,6 @@ void TfmOptions::CentreOnMainWindow() {
 void TfmOptions::FormShow() {
     CentreOnMainWindow();
     OptNotebook->setCurrentIndex(0);
-    cbIntSync->setChecked(IntSyncConf);
-    cbChSync->setChecked(ChSyncConf);
     if (BoardObj != nullptr) {
         edHWSN->setText(DecodeText(BoardObj->GetHardwareSN()));
         // The driver wants a pause between the two identity queries; without a board there is none.
@@ -332,13 +330,25 @@ void TfmOptions::FormShow() {
             QThread::msleep(100);
         edMSN->setText(DecodeText(BoardObj->GetModuleVerHardware()));
     }
+    // Without a board the main window does not create the shared bit-field object.
+    if (BitClassObj == nullptr)
+        BitClassObj = new TBitClass;
+    ShowSettings();
+    TempTimer->SetEnabled(true);
+    frmDevParam1->TranslateFrame(0);
+    if (BoardObj != nullptr) {
+        BoardObj->GetDevParams();
+        frmDevParam1->ShowDevParameters();
+    }
+}
+
+void TfmOptions::ShowSettings() {
+    cbIntSync->setChecked(IntSyncConf);
+    cbChSync->setChecked(ChSyncConf);
     edPath->setText(Q(SignalPath));
     edPath2->setText(Q(BitFlowPath));
     if (BoardObj != nullptr)
         edMaxARU2->setText(QString::number(BoardObj->MaxARU2));
-    // Without a board the main window does not create the shared bit-field object.
-    if (BitClassObj == nullptr)
-        BitClassObj = new TBitClass;
     if (BoardObj != nullptr) {
         cbDemMode->setCurrentIndex(BoardObj->DemMode < cbDemMode->count() ? BoardObj->DemMode : -1);
         cbSNRKind->setCurrentIndex(BoardObj->SNRKind < cbSNRKind->count() ? BoardObj->SNRKind : -1);
@@ -346,12 +356,6 @@ void TfmOptions::FormShow() {
     edSavePath->setText(Q(SavePath));
     if (BoardObj != nullptr)
         cbLoadDecoder->setChecked(BoardObj->LoadDecOnStart);
-    TempTimer->SetEnabled(true);
-    frmDevParam1->TranslateFrame(0);
-    if (BoardObj != nullptr) {
-        BoardObj->GetDevParams();
-        frmDevParam1->ShowDevParameters();
-    }
 }
 
 bool TfmOptions::FormCloseQuery() {

@@ -63,6 +63,10 @@ class TfmOptions : public TForm, public TOptionsSettings {
     // FPGA temperatures every 1000 ms while the window is shown.
     TTimer* TempTimer = nullptr;
 
+    // Sets the fields that the settings files hold from the settings (no board access): also
+    // while the window is shown, after a configuration file has been loaded.
+    void ShowSettings();
+
   protected:
     // Fills the pages from the fields and the board object and starts TempTimer.
     void FormShow() override;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,7 +292,52 @@ TEST_F(DMXLoad, MissingMaskReportedNothingStreamed) {
     }
 }
 
+// A mask file of the size limit is streamed; one byte more is refused and streams nothing.
+TEST_F(DMXLoad, MaskFileSizeLimit) {
+    std::string mask(1048576, ' ');
+    mask.back() = '#';
+    WriteFile("mask.txt", mask);
+    const Words start = Join(Pairs({{14, 1}, {12, 0}}), {{652, 13}});
+    EXPECT_TRUE(Load(Demux(0, 0, Path("mask.txt"))));
+    EXPECT_EQ(Writes(), Join(start, Data({1})));
+    EXPECT_TRUE(Messages.texts().empty());
+
+    WriteFile("mask.txt", mask + "#");
+    SimBoardControl::ClearLogs();
+    EXPECT_FALSE(Load(Demux(0, 0, Path("mask.txt"))));
+    EXPECT_EQ(Writes(), start);
+    EXPECT_EQ(Messages.texts(), std::vector<std::string>{"Файл маски демультиплексора " + Path("mask.txt") +
+                                                         " больше 1048576 байт! Маска не загружена."});
+}
+
 // Non-standard frame with the frame tool's stand-in -------------------------------------------------
+
+// Processes whose parent is this process: running children and ended ones not yet reaped.
+std::vector<int> ChildProcesses() {
+    std::vector<int> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t end = stat.rfind(')'); // the command name may hold blanks and brackets
+        if (end == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(end + 1));
+        char state = 0;
+        int parent = 0;
+        if (rest >> state >> parent && parent == static_cast<int>(getpid()))
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+std::size_t ThreadCount() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
 
 const std::string Tool = "Firmware/DMX/framewalk";
 const std::string Table = "Firmware/DMX/Thread.bit";
@@ -305,19 +352,23 @@ class DMXFrameTool : public DMXLoad {
         WriteFile("описание кадра.txt", "frame description");
         fs::create_directories(Dir / "Firmware/DMX");
     }
-    void InstallTool() {
+    // The stand-in as the frame tool of the program folder Folder.
+    void InstallTool(const fs::path& Folder) {
         const fs::path stub = fs::read_symlink("/proc/self/exe").parent_path() / "stub_framewalk";
         ASSERT_TRUE(fs::exists(stub)) << stub;
-        fs::copy_file(stub, Dir / Tool, fs::copy_options::overwrite_existing);
+        fs::create_directories((Folder / Tool).parent_path());
+        fs::copy_file(stub, Folder / Tool, fs::copy_options::overwrite_existing);
     }
+    void InstallTool() { InstallTool(Dir); }
     TDMX NS(std::uint8_t whereOn = 0, std::uint8_t inversion = 1) const {
         TDMX d;
         d.DMXON = true;
         d.NS = {true, whereOn, inversion, Descript};
         return d;
     }
-    std::vector<std::string> ToolArgs() const {
-        std::ifstream in(Dir / (Tool + ".args"));
+    std::vector<std::string> ToolArgs() const { return ToolArgs(Dir); }
+    std::vector<std::string> ToolArgs(const fs::path& Folder) const {
+        std::ifstream in(Folder / (Tool + ".args"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
@@ -332,7 +383,11 @@ TEST_F(DMXFrameTool, GoodRunStreamsTableAndShowsReport) {
     InstallTool();
     TScopedEnv mode("STUB_FRAMEWALK_MODE", "ok");
     TScopedEnv table("STUB_FRAMEWALK_TABLE", "00ff1a807f");
+    const std::size_t threads = ThreadCount();
     EXPECT_TRUE(Load(NS(0, 1)));
+    // The tool is reaped and the watchdog, which would sleep out the whole time-out, is gone.
+    EXPECT_TRUE(ChildProcesses().empty());
+    EXPECT_EQ(ThreadCount(), threads);
     EXPECT_EQ(ToolArgs(), (std::vector<std::string>{Descript, Root + Table, Root + Report}));
     EXPECT_EQ(Reports, std::vector<std::string>{Root + Report});
     EXPECT_TRUE(fs::exists(Root + Report));
@@ -419,12 +474,44 @@ TEST_F(DMXFrameTool, RunWithoutReportLeavesNoEarlierReport) {
 TEST_F(DMXFrameTool, HangingToolStoppedAtTimeout) {
     InstallTool();
     TScopedEnv mode("STUB_FRAMEWALK_MODE", "hang");
+    ASSERT_TRUE(ChildProcesses().empty());
+    const std::size_t threads = ThreadCount();
     EXPECT_FALSE(Load(NS(), std::chrono::milliseconds(300)));
+    // The tool is killed and reaped, the watchdog gone.
+    EXPECT_TRUE(ChildProcesses().empty());
+    EXPECT_EQ(ThreadCount(), threads);
     const auto texts = Messages.texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("не завершила работу за отведённое время"), std::string::npos) << texts[0];
     EXPECT_EQ(Writes(), Pairs({{15, 129}}));
     EXPECT_TRUE(Reports.empty());
+}
+
+// A table longer than the size limit is refused and streams nothing.
+TEST_F(DMXFrameTool, TableOverSizeLimitNotStreamed) {
+    InstallTool();
+    TScopedEnv mode("STUB_FRAMEWALK_MODE", "ok");
+    TScopedEnv size("STUB_FRAMEWALK_TABLE_SIZE", "1048577");
+    EXPECT_FALSE(Load(NS()));
+    EXPECT_EQ(Writes(), Pairs({{15, 129}}));
+    EXPECT_EQ(Reports, std::vector<std::string>{Root + Report});
+    EXPECT_EQ(Messages.texts(), std::vector<std::string>{"Таблица нестандартного кадра " + Root + Table +
+                                                         " больше 1048576 байт! Таблица не загружена."});
+}
+
+// A program folder with a blank and Cyrillic letters: the tool is found and run there, and each
+// path reaches it whole as one argument.
+TEST_F(DMXFrameTool, ProgramFolderWithBlankAndCyrillic) {
+    const fs::path folder = Dir / "Программа VIREL M";
+    InstallTool(folder);
+    const std::string root = folder.string() + "/";
+    TScopedEnv mode("STUB_FRAMEWALK_MODE", "ok");
+    TScopedEnv table("STUB_FRAMEWALK_TABLE", "3c");
+    EXPECT_TRUE(LoadDMX(*Board, NS(), root, [this](const std::string& path) { Reports.push_back(path); }));
+    EXPECT_EQ(ToolArgs(folder), (std::vector<std::string>{Descript, root + Table, root + Report}));
+    EXPECT_EQ(Reports, std::vector<std::string>{root + Report});
+    EXPECT_EQ(Writes(), Join(Join(Pairs({{15, 129}, {0, 0}}), {{652, 1}}), Data({0x3c})));
+    EXPECT_TRUE(Messages.texts().empty());
 }
 
 // A tool that cannot be started (not executable): the system's text, nothing streamed.

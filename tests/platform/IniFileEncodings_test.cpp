@@ -101,6 +101,9 @@ std::vector<ReadCase> ReadCases() {
                    u"[S]\r\nk=\xDCE1"
                    u"z\r\n",
                    "S", "k", kReplaced + "z"s));
+    add(Utf16Cases("LoneHighSurrogateAtEndOfFile", u"[S]\r\nk=a\xD83D", "S", "k", "a"s + kReplaced));
+    add(Utf16Cases("HighSurrogateThenHalfUnitAtEnd", u"[S]\r\nk=a\xD83D", "S", "k", "a"s + kReplaced,
+                   "\xDC"));
     add(Utf16Cases("OddTrailingByte", u"[S]\r\nk=Да\r\nx=1", "S", "x", "1", "\x0A"));
     add(Utf16Cases("EndMark", u"[S]\r\nk=Да\x1A", "S", "k", "Да"));
     add(Utf16Cases("EndMarkAfterCrLf", u"[S]\r\nk=Да\r\n\x1A", "S", "k", "Да"));
@@ -136,6 +139,69 @@ TEST_P(IniEncodingReadTest, ReadsWhatAWindowsProgramReads) {
 
 INSTANTIATE_TEST_SUITE_P(HandEdited, IniEncodingReadTest, ::testing::ValuesIn(ReadCases()),
                          [](const auto& info) { return testsupport::NameText(info.param.name); });
+
+TEST_F(IniEncodingTest, FileWithoutTextReadsDefaultsAndKeepsItsMarksOnSave) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after; // once "[S] k=1" is written
+    } cases[] = {
+        {"Empty", "", "[S]\r\nk=1\r\n"},
+        {"Utf8BomOnly", "\xEF\xBB\xBF", "\xEF\xBB\xBF[S]\r\nk=1\r\n"},
+        {"Utf16LeBomOnly", "\xFF\xFE",
+         "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0"
+         "1\0\r\0\n\0"s},
+        {"Utf16BeBomOnly", "\xFE\xFF",
+         "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0"
+         "1\0\r\0\n"s},
+        {"Utf16BomAndHalfUnit",
+         "\xFF\xFE"
+         "A",
+         "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0"
+         "1\0\r\0\n\0"
+         "A"s},
+        {"Utf16OnlyEndMark", "\xFF\xFE\x1A\0"s,
+         "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0"
+         "1\0\r\0\n\0\x1A\0"s},
+        {"OnlyEndMark", "\x1A", "[S]\r\nk=1\r\n\x1A"},
+        {"OnlyEndMarksAndLineEnd", "\x1A\x1A\r\n", "[S]\r\nk=1\r\n\x1A\x1A\r\n"},
+        {"OneByteNoMark", "\xFF", "\xFF\r\n[S]\r\nk=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        given(c.before);
+        IniFile ini(path());
+        EXPECT_EQ(ini.readString("S", "k", "<default>"), "<default>");
+        EXPECT_FALSE(ini.sectionExists("S"));
+        ini.writeString("S", "k", "1");
+        ini.updateFile();
+        EXPECT_EQ(content(), c.after);
+        EXPECT_EQ(IniFile(path()).readString("S", "k", "<default>"), "1");
+    }
+}
+
+TEST_F(IniEncodingTest, LongUtf16LinesAreCutAt2047UnitsNeverInsideAPairAndSurviveASave) {
+    const std::u16string cyr(3000, u'Ж');
+    const std::u16string pair =
+        std::u16string(2046, u'x') + u"\xD83D\xDCE1yyy"; // the pair would be units 2047-2048
+    const std::u16string huge(200000, u'z');
+    auto text = [&](std::u16string_view after) {
+        return u"[S]\r\ncyr=" + cyr + u"\r\npair=" + pair + u"\r\nhuge=" + huge + u"\r\nafter=" +
+               std::u16string(after) + u"\r\n";
+    };
+    given(Utf16File(Order::Le, text(u"1")));
+    IniFile ini(path());
+    std::string cyrCut;
+    for (int i = 0; i < 2047; ++i)
+        cyrCut += "Ж";
+    EXPECT_EQ(ini.readString("S", "cyr", ""), cyrCut);
+    EXPECT_EQ(ini.readString("S", "pair", ""), std::string(2046, 'x'));
+    EXPECT_EQ(ini.readString("S", "huge", ""), std::string(2047, 'z'));
+    EXPECT_EQ(ini.readString("S", "after", ""), "1");
+    ini.writeString("S", "after", "2");
+    ini.updateFile();
+    EXPECT_EQ(content(), Utf16File(Order::Le, text(u"2")));
+}
 
 TEST_F(IniEncodingTest, NumbersBeforeAnEndMarkAndInUtf16AreRead) {
     given("[S]\r\nn=42\x1A");

@@ -7,8 +7,9 @@
 //   notable       only the report, exit code 0
 //   noreport      only the table, exit code 0
 //   hang          waits up to 120 s (until it is killed), then exits with code 4
-// The table's bytes are given by STUB_FRAMEWALK_TABLE as hexadecimal pairs ("00ff1a"); the report
-// is a UTF-8 text naming the tool and its arguments.
+// The table's bytes are given by STUB_FRAMEWALK_TABLE as hexadecimal pairs ("00ff1a"), or, when
+// STUB_FRAMEWALK_TABLE_SIZE is set, are that many bytes 0xA5; the report is a UTF-8 text naming
+// the tool and its arguments.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,8 @@ int HexDigit(char c) {
 }
 
 std::string TableBytes() {
+    if (const char* size = std::getenv("STUB_FRAMEWALK_TABLE_SIZE"))
+        return std::string(std::strtoul(size, nullptr, 10), '\xA5');
     const char* text = std::getenv("STUB_FRAMEWALK_TABLE");
     std::string bytes;
     for (const char* p = text; p != nullptr && p[0] != '\0' && p[1] != '\0'; p += 2) {

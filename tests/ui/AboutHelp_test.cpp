@@ -427,7 +427,7 @@ TEST_F(AboutHelp, RenderWindows) {
     StartNoBoard();
     const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
     const auto save = [&](QWidget* window, const std::string& name) {
-        QTest::qWait(20);
+        QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(
             QString::fromStdString(std::string(dir) + "/" + name + "-" + scale + ".png")));
     };

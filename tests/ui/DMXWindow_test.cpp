@@ -739,7 +739,7 @@ TEST_F(DMXWindow, RenderPages) {
     TfmDMX& w = Open();
     const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
     const auto save = [&](const std::string& name) {
-        QTest::qWait(20);
+        QApplication::processEvents();
         const std::string file = std::string(dir) + "/dmx-" + name + "-" + scale + ".png";
         EXPECT_TRUE(w.grab().save(QString::fromStdString(file)));
     };

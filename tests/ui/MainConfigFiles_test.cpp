@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -424,6 +425,36 @@ TEST_F(TConfigFiles, AFileOfAnotherKindIsRefused) {
     EXPECT_TRUE(SimBoardControl::Writes().empty());
 }
 
+// A file from elsewhere with values its fields cannot hold: each such value is read as its key's
+// default before anything reaches the board (channel numbers, table indices, block sizes).
+TEST_F(TConfigFiles, OutOfRangeValuesReachTheBoardAsDefaults) {
+    Begin();
+    Apply(MakeSetup(1));
+    std::ofstream(UserConfig / "foreign.cfg", std::ios::binary)
+        << "[Demodulator]\r\nCurrentChannel=40\r\nCentralFreq=99999999\r\nGC1Manual=7\r\n"
+           "MCModKind3=9\r\nMCFilter3=77\r\nDMDBufSize[i]3=200\r\nMCCarrFreq3=-5\r\nMCClockFreq3=5000\r\n"
+           "RegARU2Arr.Kind3=9\r\nGC2CH3Manual=3\r\n[Options]\r\nDemMode=7\r\nMaxARU2=99999\r\n";
+    Choose(fmMain->mOpenConf, Cfg("foreign.cfg"));
+    const TVirelHWClass& b = *BoardObj;
+    EXPECT_EQ(b.CurrentChannel, 0);
+    EXPECT_EQ(b.CentralFreq, 1000000);
+    EXPECT_EQ(b.MCRRU1, 0);
+    EXPECT_EQ(b.DemMode, 0);
+    EXPECT_EQ(b.MaxARU2, 4032u);
+    EXPECT_EQ(b.MCModKind[3], 0);
+    EXPECT_EQ(b.MCFilter[3], 0);
+    EXPECT_EQ(b.DMDBufSize[3], 0);
+    EXPECT_EQ(b.MCCarrFreq[3], 70000);
+    EXPECT_EQ(b.MCClockFreq[3], 1000);
+    EXPECT_EQ(b.RegARU2Arr[3].Kind, 1);
+    EXPECT_EQ(b.MCRRU2[3], 0);
+    // Sent: full blocks for the channel, the IQ capture on channel 1, the converter at 1000 MHz.
+    EXPECT_EQ(ChanBufBytes[3], 131072u);
+    EXPECT_EQ((SimBoardControl::WrittenRegister(Dev, 0x160) >> 16) & 0xF, 0u);
+    EXPECT_EQ(SimBoardControl::Firmware(Dev).converterHz, 1e9);
+    EXPECT_EQ(fmMain->lbNumChannel->currentRow(), 0);
+}
+
 struct RefusalCase {
     const char* name;
     std::function<void()> begin; // starts what blocks a load
@@ -550,25 +581,58 @@ TEST_F(TConfigFiles, AnOpenSendsEveryChannelInOrderThenLoadsTheDecoder) {
     EXPECT_TRUE(fmMain->SyncTimer4->Enabled());
 }
 
-// The central frequency tunes the converter only when the input runs through it.
-TEST_F(TConfigFiles, TheConverterIsTunedOnlyInConverterMode) {
+// The converter is tuned to the file's central frequency in every input mode, as the start-up
+// and a change of the input mode tune it; the carriers are reckoned from it again.
+TEST_F(TConfigFiles, TheConverterFollowsTheFileInEveryInputMode) {
     Begin();
-    for (std::uint8_t mode : {0, 1, 2}) {
-        SCOPED_TRACE(int(mode));
-        BoardObj->DemMode = mode;
-        BoardObj->CentralFreq = 1340000;
+    // kHz: "L-конвертор" away from its default centre, then the centres of "ПЧ-140" and "ПЧ-70".
+    const double centre[3] = {1340000, 140000, 70000};
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        emit fmOptions->cbDemMode->activated(mode);
+        BoardObj->CentralFreq = centre[mode];
+        BoardObj->SetCentralFreq_M();
+        for (std::uint8_t ch = 0; ch < 16; ++ch)
+            BoardObj->SetCarrierFreq_M(ch);
+        BoardObj->SetIQChannel(BoardObj->CurrentChannel);
+        ASSERT_EQ(SimBoardControl::Firmware(Dev).converterHz, centre[mode] * 1e3);
         Choose(fmMain->mSaveConf, Cfg("mode.cfg"));
-        BoardObj->CentralFreq = 1000000;
+        const TBoardState saved = BoardState();
+
+        emit fmOptions->cbDemMode->activated((mode + 1) % 3);
+        ASSERT_NE(SimBoardControl::Firmware(Dev).converterHz, saved.converterHz);
         SimBoardControl::ClearLogs();
+        Messages.Texts.clear();
         Choose(fmMain->mOpenConf, Cfg("mode.cfg"));
+        EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
         EXPECT_EQ(BoardObj->DemMode, mode);
-        EXPECT_EQ(BoardObj->CentralFreq, 1340000);
-        EXPECT_EQ(SimBoardControl::CallCount("SetCarrierMulti"), mode == 0 ? 1u : 0u);
-        if (mode == 0) {
-            EXPECT_EQ(SimBoardControl::Firmware(Dev).converterHz, 1340000e3);
-        }
+        EXPECT_EQ(BoardObj->CentralFreq, centre[mode]);
+        EXPECT_EQ(SimBoardControl::CallCount("SetCarrierMulti"), 1u);
+        EXPECT_EQ(BoardState(), saved);
         EXPECT_EQ(fmMain->edCFreq->isEnabled(), mode == 0);
+        EXPECT_EQ(fmMain->edCFreq->text(), QString::number(centre[mode] / 1000));
     }
+}
+
+// An options window left open while a configuration is opened shows the file's paths, and its
+// closing keeps them (it takes the viewer paths from its fields when it closes).
+TEST_F(TConfigFiles, AnOpenOptionsWindowShowsTheLoadedPaths) {
+    Begin();
+    fmOptions->SignalPath = "/opt/viewers/signal-a";
+    fmOptions->BitFlowPath = "/opt/viewers/bits-a";
+    Choose(fmMain->mSaveConf, Cfg("paths.cfg"));
+    fmOptions->SignalPath = "/opt/viewers/signal-b";
+    fmOptions->BitFlowPath = "/opt/viewers/bits-b";
+    fmOptions->show();
+    ASSERT_EQ(fmOptions->edPath->text(), "/opt/viewers/signal-b");
+
+    Choose(fmMain->mOpenConf, Cfg("paths.cfg"));
+    EXPECT_EQ(fmOptions->edPath->text(), "/opt/viewers/signal-a");
+    EXPECT_EQ(fmOptions->edPath2->text(), "/opt/viewers/bits-a");
+    fmOptions->BitBtn1->click();
+    EXPECT_FALSE(fmOptions->isVisible());
+    EXPECT_EQ(fmOptions->SignalPath, "/opt/viewers/signal-a");
+    EXPECT_EQ(fmOptions->BitFlowPath, "/opt/viewers/bits-a");
 }
 
 // ---- Round trips ----------------------------------------------------------------------------------
@@ -660,6 +724,95 @@ TEST_F(TConfigFiles, AWriteFailureIsReported) {
                                                         "Unable to write to " + Cfg("busy.cfg")}));
     EXPECT_TRUE(fs::is_directory(UserConfig / "busy.cfg"));
     EXPECT_TRUE(fmMain->isVisible());
+}
+
+// ---- The program ending inside a file item ------------------------------------------------------
+
+// A dialog whose message loop sees the main window closed (the program ending) before it answers.
+class TClosingDialogs : public platform::DialogService {
+  public:
+    explicit TClosingDialogs(std::string answer) : Answer(std::move(answer)) {}
+    std::optional<std::string> openFile(const platform::FileDialogOptions&) override {
+        return CloseThenAnswer();
+    }
+    std::optional<std::string> saveFile(const platform::FileDialogOptions&) override {
+        return CloseThenAnswer();
+    }
+    std::optional<std::string> browseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<std::string> CloseThenAnswer() {
+        fmMain->close();
+        return Answer;
+    }
+    std::string Answer;
+};
+
+struct EndingCase {
+    const char* name;
+    QAction* TfmMain::*item;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndInDialog : public TConfigFiles, public ::testing::WithParamInterface<EndingCase> {};
+
+// The chosen file is neither loaded nor written once the store and the board object are gone.
+TEST_P(EndInDialog, NothingIsLoadedOrWrittenAfterTheProgramEnded) {
+    Begin();
+    Choose(fmMain->mSaveConf, Cfg("full.cfg"));
+    const std::string saved = ReadAll(UserConfig / "full.cfg");
+    TClosingDialogs closing(Cfg("full.cfg"));
+    platform::SetDialogService(&closing);
+    (fmMain->*GetParam().item)->trigger();
+    platform::SetDialogService(&Dialogs);
+    EXPECT_EQ(BoardObj, nullptr);
+    EXPECT_FALSE(SimBoardControl::IsOpen(Dev));
+    EXPECT_EQ(ReadAll(UserConfig / "full.cfg"), saved);
+    EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, EndInDialog,
+                         ::testing::Values(EndingCase{"OpenConf", &TfmMain::mOpenConf},
+                                           EndingCase{"SaveConf", &TfmMain::mSaveConf},
+                                           EndingCase{"OpenDec", &TfmMain::mOpenDec},
+                                           EndingCase{"SaveDec", &TfmMain::mSaveDec}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An error box while an opened file is sent, in which the program ends: nothing more is sent to
+// the channels after it.
+TEST_F(TConfigFiles, TheProgramEndingAtABoxDuringAnOpenStopsTheSending) {
+    Begin();
+    Choose(fmMain->mSaveConf, Cfg("full.cfg"));
+    virelm::sim::FaultSpec fault;
+    fault.call = "SetCarrierMulti";
+    fault.text = "Ошибка перестройки конвертора";
+    fault.times = 1;
+    SimBoardControl::InjectFault(fault);
+    SimBoardControl::ClearLogs();
+    std::size_t callsAtBox = 0;
+    Messages.Probe = [&](const std::string&) {
+        callsAtBox = SimBoardControl::Calls().size();
+        fmMain->close();
+    };
+    Choose(fmMain->mOpenConf, Cfg("full.cfg"));
+    Messages.Probe = nullptr;
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{fault.text});
+    EXPECT_EQ(BoardObj, nullptr);
+    const std::vector<virelm::sim::CallRecord> calls = SimBoardControl::Calls();
+    ASSERT_GT(callsAtBox, 0u);
+    for (std::size_t i = callsAtBox; i < calls.size(); ++i) {
+        if (calls[i].name != "_devoutp")
+            continue;
+        const auto index = std::stoul(calls[i].arguments.substr(1), nullptr, 16);
+        EXPECT_FALSE(index >= 0x090 && index < 0x140) << calls[i].arguments;
+    }
 }
 
 // ---- Shortcuts ----------------------------------------------------------------------------------
