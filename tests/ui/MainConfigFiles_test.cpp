@@ -683,6 +683,41 @@ TEST_F(TConfigFiles, SaveChangeOpenGivesTheBoardBack) {
     }
 }
 
+// A configuration that an editor saved as "Unicode" (UTF-16 with a byte-order mark, CR LF) opens
+// with its values, and a save over it keeps it UTF-16.
+TEST_F(TConfigFiles, AUtf16ConfigurationOpensAndStaysUtf16) {
+    Begin();
+    const TSetup first = MakeSetup(0), second = MakeSetup(1);
+    Apply(first);
+    const TBoardState before = BoardState();
+    Choose(fmMain->mSaveConf, Cfg("plain.cfg"));
+    const QString text = QString::fromUtf8(QByteArray::fromStdString(ReadAll(UserConfig / "plain.cfg")));
+    ASSERT_TRUE(text.contains("[Demodulator]"));
+    std::string utf16 = "\xFF\xFE";
+    for (const QChar c : text) {
+        utf16 += static_cast<char>(c.unicode() & 0xFF);
+        utf16 += static_cast<char>(c.unicode() >> 8);
+    }
+    std::ofstream(UserConfig / "unicode.cfg", std::ios::binary) << utf16;
+
+    Apply(second);
+    Messages.Texts.clear();
+    Choose(fmMain->mOpenConf, Cfg("unicode.cfg"));
+    EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+    ExpectFields(first);
+    EXPECT_EQ(BoardState(), before);
+
+    Apply(second);
+    Choose(fmMain->mSaveConf, Cfg("unicode.cfg"));
+    const std::string saved = ReadAll(UserConfig / "unicode.cfg");
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(saved.size() % 2, 0u);
+    EXPECT_NE(saved, utf16);
+    Choose(fmMain->mOpenConf, Cfg("unicode.cfg"));
+    ExpectFields(second);
+}
+
 // The decoder file holds the chain only: opening it loads the chain and runs "Применить", and
 // leaves the demodulator alone.
 TEST_F(TConfigFiles, DecoderFileRoundTripLoadsTheChain) {
