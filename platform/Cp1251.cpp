@@ -34,8 +34,9 @@ int ByteOf(char32_t c) {
     return -1;
 }
 
-// Decodes one code point at s[i]; returns its length, or 0 for a malformed sequence.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& c) {
+} // namespace
+
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& c, bool AllowSurrogates) {
     auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         c = b;
@@ -66,12 +67,10 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& c) {
             return 0;
         c = (c << 6) | (t & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    if (c < min || c > 0x10FFFF || (!AllowSurrogates && c >= 0xD800 && c <= 0xDFFF))
         return 0;
     return len;
 }
-
-} // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
@@ -91,7 +90,7 @@ std::string Utf8ToCp1251(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        size_t len = DecodeUtf8(text, i, c);
+        size_t len = DecodeUtf8(text, i, c, false);
         if (len == 0) {
             out += '?';
             ++i;
@@ -107,7 +106,7 @@ std::string Utf8ToCp1251(std::string_view text) {
 bool IsValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
-        size_t len = DecodeUtf8(bytes, i, c);
+        size_t len = DecodeUtf8(bytes, i, c, false);
         if (len == 0)
             return false;
         i += len;

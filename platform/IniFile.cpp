@@ -58,40 +58,11 @@ bool IsSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 for a malformed one. The
-// three-byte form of a surrogate is taken: it stands for an unpaired one of a UTF-16 file.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& c) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    char32_t min = 0;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, min = 0x80, c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, min = 0x800, c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, min = 0x10000, c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    return c < min || c > 0x10FFFF ? 0 : len;
-}
-
 // The code point of a byte that is no part of UTF-8: the byte taken as CP1251.
 char32_t Cp1251CodePoint(char byte) {
     const std::string utf8 = Cp1251ToUtf8(std::string_view(&byte, 1));
     char32_t c = 0;
-    DecodeUtf8(utf8, 0, c);
+    DecodeUtf8(utf8, 0, c, true);
     return c;
 }
 
@@ -133,7 +104,7 @@ std::string TextToUtf16(std::string_view text, bool bigEndian) {
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        size_t len = DecodeUtf8(text, i, c);
+        size_t len = DecodeUtf8(text, i, c, true);
         if (len == 0) {
             c = Cp1251CodePoint(text[i]);
             len = 1;
@@ -156,7 +127,7 @@ std::string ReadableText(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        const size_t len = DecodeUtf8(text, i, c);
+        const size_t len = DecodeUtf8(text, i, c, true);
         if (len == 0) {
             out += Utf8Char(Cp1251CodePoint(text[i]));
             ++i;
