@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoaderSupport.h"
 #include "board/VirelHWClass.h"
 #include "platform/Services.h"
 
@@ -35,17 +36,8 @@ std::uint32_t LessOne(std::uint16_t Value) {
     return static_cast<std::uint32_t>(static_cast<int>(Value) - 1);
 }
 
-bool FileExists(const std::string& Path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Path, ec);
-}
-
-void Report(const std::string& Text) noexcept {
-    try {
-        platform::Messages().error(Text);
-    } catch (...) {
-    }
-}
+using decoder_support::FileExists;
+using decoder_support::Report;
 
 enum class TRead { Done, Failed, TooLarge };
 

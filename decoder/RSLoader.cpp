@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "LoaderSupport.h"
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
 #include "platform/Services.h"
@@ -82,17 +83,8 @@ TRSLoadPlan PlanDVB(const TRS_DVB& p) {
     return plan;
 }
 
-bool FileExists(const std::string& Path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Path, ec);
-}
-
-void Report(const std::string& Text) noexcept {
-    try {
-        platform::Messages().error(Text);
-    } catch (...) {
-    }
-}
+using decoder_support::FileExists;
+using decoder_support::Report;
 
 } // namespace
 
