@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -34,25 +36,54 @@ void TChainWindow::TickOnly(QListWidget* List, int Row) {
     List->setCurrentRow(Row >= 0 && Row < count ? Row : 0);
 }
 
-QWidget* TChainWindow::RadioGroupPage(const char* Page, const char* Name, const char* AccessibleName,
-                                      std::initializer_list<const char*> Texts, QGroupBox*& Group,
-                                      QButtonGroup*& Buttons) {
-    auto* page = new QWidget;
-    page->setObjectName(Page);
-    Group = new QGroupBox;
-    Group->setObjectName(Name);
-    Group->setAccessibleName(AccessibleName);
-    Buttons = new QButtonGroup(Group);
-    auto* buttons = new QVBoxLayout(Group);
+QGroupBox* TChainWindow::RadioGroup(const char* Name, const char* AccessibleName,
+                                    std::initializer_list<const char*> Texts, QButtonGroup*& Buttons) {
+    auto* group = new QGroupBox;
+    group->setObjectName(Name);
+    group->setAccessibleName(AccessibleName);
+    Buttons = new QButtonGroup(group);
+    auto* layout = new QVBoxLayout(group);
     int id = 0;
     for (const char* text : Texts) {
         auto* button = new QRadioButton(text);
         button->setObjectName(QString("%1%2").arg(Name).arg(id));
         Buttons->addButton(button, id++);
-        buttons->addWidget(button);
+        layout->addWidget(button);
     }
+    layout->addStretch(1);
+    return group;
+}
+
+QWidget* TChainWindow::RadioGroupPage(const char* Page, const char* Name, const char* AccessibleName,
+                                      std::initializer_list<const char*> Texts, QGroupBox*& Group,
+                                      QButtonGroup*& Buttons) {
+    auto* page = new QWidget;
+    page->setObjectName(Page);
+    Group = RadioGroup(Name, AccessibleName, Texts, Buttons);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(Group);
     layout->addStretch(1);
     return page;
+}
+
+QGroupBox* TChainWindow::LayOutChain(QListWidget* List, Qt::Alignment ListAlignment, const char* GroupName,
+                                     QWidget* Notebook, QPushButton*& Apply,
+                                     std::function<void()> ApplyClick) {
+    auto* group = new QGroupBox("Настройки");
+    group->setObjectName(GroupName);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Notebook);
+
+    Apply = new QPushButton("Применить");
+    Apply->setObjectName("bApply");
+    connect(Apply, &QPushButton::clicked, this,
+            GuardedSlot([click = std::move(ApplyClick)](bool) { click(); }));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(List, 0, ListAlignment);
+    top->addWidget(group, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(Apply, 0, Qt::AlignRight);
+    return group;
 }

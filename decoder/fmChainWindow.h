@@ -5,11 +5,13 @@
 #include "widgets/Form.h"
 #include "widgets/SlotGuard.h"
 
+#include <functional>
 #include <initializer_list>
 
 class QButtonGroup;
 class QGroupBox;
 class QListWidget;
+class QPushButton;
 
 // Main thread only.
 class TChainWindow : public TForm {
@@ -34,9 +36,19 @@ class TChainWindow : public TForm {
     // selects row 0.
     static void TickOnly(QListWidget* List, int Row);
 
-    // A notebook page (objectName Page) holding only a radio group (objectName and accessible
-    // name given) of one button per text, ids 0, 1, ... in order.
+    // A radio group (objectName and accessible name given) of one button per text, ids 0, 1, ...
+    // in order, at the top of a vertical layout.
+    static QGroupBox* RadioGroup(const char* Name, const char* AccessibleName,
+                                 std::initializer_list<const char*> Texts, QButtonGroup*& Buttons);
+
+    // A notebook page (objectName Page) holding only such a radio group.
     static QWidget* RadioGroupPage(const char* Page, const char* Name, const char* AccessibleName,
                                    std::initializer_list<const char*> Texts, QGroupBox*& Group,
                                    QButtonGroup*& Buttons);
+
+    // The window's frame: List on the left (aligned by ListAlignment), the group "Настройки"
+    // (objectName GroupName, returned) holding Notebook on the right, and below them on the right
+    // the button "Применить" (objectName bApply, set into Apply) that runs ApplyClick guarded.
+    QGroupBox* LayOutChain(QListWidget* List, Qt::Alignment ListAlignment, const char* GroupName,
+                           QWidget* Notebook, QPushButton*& Apply, std::function<void()> ApplyClick);
 };

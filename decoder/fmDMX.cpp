@@ -40,25 +40,6 @@ const char* const FirmwareFolder = "Firmware/DMX/";
 
 using TFieldCheck = TDMXFieldCheck (*)(std::string_view);
 
-// A radio group of one button per text, ids 0, 1, ... in order.
-QGroupBox* RadioGroup(const char* Name, const char* AccessibleName, std::initializer_list<const char*> Texts,
-                      QButtonGroup*& Buttons) {
-    auto* group = new QGroupBox;
-    group->setObjectName(Name);
-    group->setAccessibleName(AccessibleName);
-    Buttons = new QButtonGroup(group);
-    auto* layout = new QVBoxLayout(group);
-    int id = 0;
-    for (const char* text : Texts) {
-        auto* button = new QRadioButton(text);
-        button->setObjectName(QString("%1%2").arg(Name).arg(id));
-        Buttons->addButton(button, id++);
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    return group;
-}
-
 // Captioned rows: the caption on the left, the control (or a row of controls) beside it; the
 // first control of a row takes the caption as its accessible name.
 struct TRow {
@@ -157,21 +138,7 @@ TfmDMX::TfmDMX() : TChainWindow("fmDMX", "Демультиплексор") {
     DMXNotebook->addWidget(BuildFirstLevelPage());
     DMXNotebook->addWidget(BuildDemuxPage());
     DMXNotebook->addWidget(BuildNSPage());
-    gbDMX = new QGroupBox("Настройки");
-    gbDMX->setObjectName("gbDMX");
-    auto* groupLayout = new QVBoxLayout(gbDMX);
-    groupLayout->addWidget(DMXNotebook);
-
-    bApply = new QPushButton("Применить");
-    bApply->setObjectName("bApply");
-    connect(bApply, &QPushButton::clicked, this, GuardedSlot([this](bool) { bApplyClick(); }));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(clbDMX);
-    top->addWidget(gbDMX, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(bApply, 0, Qt::AlignRight);
+    gbDMX = LayOutChain(clbDMX, {}, "gbDMX", DMXNotebook, bApply, [this] { bApplyClick(); });
 
     // The first level and the first kind are shown; no level is ticked yet, so every level's
     // controls start disabled.

@@ -141,21 +141,8 @@ TDescrmblWindow::TDescrmblWindow(const QString& Name, const TDescrmblRegisters& 
     Notebook->insertWidget(PageV35, pageV35);
     Notebook->insertWidget(PageNonStandart, pagePolynom);
     Notebook->insertWidget(PageNone, pageNone);
-    gbMScrmbl = new QGroupBox("Настройки");
-    gbMScrmbl->setObjectName("gbMScrmbl");
-    auto* groupLayout = new QVBoxLayout(gbMScrmbl);
-    groupLayout->addWidget(Notebook);
-
-    bApply = new QPushButton("Применить");
-    bApply->setObjectName("bApply");
-    connect(bApply, &QPushButton::clicked, this, GuardedSlot([this](bool) { bApplyClick(); }));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(clbMScrmbl, 0, Qt::AlignTop);
-    top->addWidget(gbMScrmbl, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(bApply, 0, Qt::AlignRight);
+    gbMScrmbl =
+        LayOutChain(clbMScrmbl, Qt::AlignTop, "gbMScrmbl", Notebook, bApply, [this] { bApplyClick(); });
 }
 
 void TDescrmblWindow::ShowDescrmbl() {

@@ -86,21 +86,7 @@ TfmRS::TfmRS() : TChainWindow("fmRS", "Декодер Рида-Соломона"
     RSNotebook->addWidget(BuildIESSPage());
     RSNotebook->addWidget(BuildRSCPage());
     RSNotebook->addWidget(BuildDVBPage());
-    gbRS = new QGroupBox("Настройки");
-    gbRS->setObjectName("gbRS");
-    auto* groupLayout = new QVBoxLayout(gbRS);
-    groupLayout->addWidget(RSNotebook);
-
-    bApply = new QPushButton("Применить");
-    bApply->setObjectName("bApply");
-    connect(bApply, &QPushButton::clicked, this, GuardedSlot([this](bool) { bApplyClick(); }));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(clbRS);
-    top->addWidget(gbRS, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(bApply, 0, Qt::AlignRight);
+    gbRS = LayOutChain(clbRS, {}, "gbRS", RSNotebook, bApply, [this] { bApplyClick(); });
 }
 
 QLineEdit* TfmRS::AddField(const TRSField& Field, int MaxLength) {
