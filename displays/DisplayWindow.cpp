@@ -117,13 +117,8 @@ void TDisplayWindow::SwitchIQBlockSize(std::uint8_t Code) {
         return;
     BoardObj->IQBufSize = Code;
     BoardObj->SetBuffersSize();
-    if (fmMain != nullptr) {
-        if (fmMain->IQRWThreadObj)
-            fmMain->IQRWThreadObj->IRQCounter = 0;
-        for (auto& reader : fmMain->DMDRWThreadObj)
-            if (reader)
-                reader->IRQCounter = 0;
-    }
+    if (fmMain != nullptr)
+        fmMain->ResetReaderCounters();
     BoardObj->StartMaster();
 }
 

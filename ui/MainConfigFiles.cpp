@@ -170,11 +170,7 @@ void TfmMain::SendLoadedConfig() {
 
     // Block sizes: DMA stops for the table, the readers count from 0 again.
     board.SetBuffersSize();
-    if (IQRWThreadObj)
-        IQRWThreadObj->IRQCounter = 0;
-    for (auto& reader : DMDRWThreadObj)
-        if (reader)
-            reader->IRQCounter = 0;
+    ResetReaderCounters();
     if (!gone())
         board.StartMaster();
     if (!gone())

@@ -473,11 +473,7 @@ void TfmMain::bMLoadDecClick() {
             board.SetDMDChannel(ch);
         }
         board.StopMaster();
-        if (IQRWThreadObj)
-            IQRWThreadObj->IRQCounter = 0;
-        for (auto& reader : DMDRWThreadObj)
-            if (reader)
-                reader->IRQCounter = 0;
+        ResetReaderCounters();
 
         // Each loader reports its own faults; the next one runs all the same.
         const std::uint8_t modKind = board.MCModKind[0];

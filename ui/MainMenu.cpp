@@ -1,11 +1,13 @@
 // The main window's menu bar.
 #include "fmMain.h"
 
+#include "fmHelp.h"
 #include "fmHistogramm.h"
 #include "fmOptions.h"
 #include "fmPanorama.h"
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
+#include "fmVerInf.h"
 #include "widgets/SlotGuard.h"
 
 #include <QAction>
@@ -258,12 +260,21 @@ void TfmMain::ConnectMenuItem(QAction* item, void (TfmMain::*handler)()) {
     });
 }
 
-void TfmMain::mConfigClick() {
-    if (fmOptions == nullptr)
+namespace {
+
+// A window created at start-up, shown non-modal in front of the others.
+void ShowInFront(QWidget* form) {
+    if (form == nullptr)
         return;
-    fmOptions->show();
-    fmOptions->raise();
-    fmOptions->activateWindow();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+} // namespace
+
+void TfmMain::mConfigClick() {
+    ShowInFront(fmOptions);
 }
 
 void TfmMain::mExitClick() {
@@ -294,4 +305,13 @@ void TfmMain::mSpectrClick() {
 
 void TfmMain::mHistogrammClick() {
     ShowForm(fmHistogramm);
+}
+
+void TfmMain::mHelpClick() {
+    if (fmHelp != nullptr)
+        fmHelp->ShowContents();
+}
+
+void TfmMain::mAboutClick() {
+    ShowInFront(fmVerInf);
 }

@@ -354,11 +354,7 @@ void TfmMain::ComboBox1Change() {
         for (auto& size : BoardObj->DMDBufSize)
             size = static_cast<std::uint8_t>(code);
         BoardObj->SetBuffersSize();
-        if (IQRWThreadObj)
-            IQRWThreadObj->IRQCounter = 0;
-        for (auto& reader : DMDRWThreadObj)
-            if (reader)
-                reader->IRQCounter = 0;
+        ResetReaderCounters();
         BoardObj->StartMaster();
     });
 }

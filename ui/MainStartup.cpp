@@ -110,6 +110,14 @@ void TfmMain::AbortStart(bool opened) {
     platform::Exit().exitNow(1);
 }
 
+void TfmMain::ResetReaderCounters() {
+    if (IQRWThreadObj)
+        IQRWThreadObj->IRQCounter = 0;
+    for (auto& reader : DMDRWThreadObj)
+        if (reader)
+            reader->IRQCounter = 0;
+}
+
 void TfmMain::StartThreads() {
     const TReaderContext context{BoardObj, Sinks.get(), &platform::Invoker(), &platform::Messages(),
                                  &platform::Launcher()};

@@ -50,6 +50,8 @@ class TfmMain : public TForm, public TMainSettings {
     // The reader threads: stream 16 and channels 0..15; from StartThreads to StopThreads.
     std::unique_ptr<TRWThread_IQ> IQRWThreadObj;
     std::array<std::unique_ptr<TRWThread_DMD>, 16> DMDRWThreadObj;
+    // Every reader counts its blocks from 0 again (after a new block table). Main thread.
+    void ResetReaderCounters();
 
     // Refresh of the pages from the board object and the decoder-chain records; every change
     // made from outside the pages calls them afterwards. Main thread.
@@ -451,7 +453,7 @@ class TfmMain : public TForm, public TMainSettings {
     void mPanoramaClick();
     void mSpectrClick();
     void mHistogrammClick();
-    // Help and about (MainHelpMenu.cpp): the help window at its contents page, the about window;
+    // Help and about: the help window at its contents page, the about window;
     // both non-modal. Main thread.
     void mHelpClick();
     void mAboutClick();
