@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 
 #include "VirelHWLock.h"
+#include "platform/FileExists.h"
 #include "platform/Services.h"
 
 namespace {
@@ -14,11 +14,6 @@ const char* const FileMissingTail =
     " не найден! Для корректной работы программы необходимо наличие данного файла!";
 const char* const InternalErrorText = "Внутрення ошибка!";
 constexpr std::uint32_t MasterMode = 0x40000000;
-
-bool FileExists(const std::string& Path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Path, ec);
-}
 
 // A driver identity text: zero-terminated in a 16-byte buffer unless all 16 bytes are used.
 std::string Text16(const char (&Buffer)[16]) {
@@ -120,7 +115,7 @@ bool TVirelHWClass::LoadImage(const std::string& FPGAName, const std::string& Fi
         if (Offline())
             return !DeviceReleased; // no board: nothing to load; a released device: nothing loaded
         lock.Guard([&] {
-            if (!FileExists(FileName)) {
+            if (!platform::FileExists(FileName)) {
                 Report("Файл " + FileName + FileMissingTail);
                 outcome = Outcome::Missing;
                 return;

@@ -1,7 +1,6 @@
 #include "DecLoader.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +9,7 @@
 #include "board/BitClass.h"
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
+#include "platform/FileExists.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 
@@ -70,8 +70,7 @@ void AddPairs(TDecPlan& plan, std::uint32_t indexReg, std::uint32_t dataReg, con
 // bytes 0 and 2 to 514 and bytes 1 and 3 to 515 (unmasked shifts), 513 := 255. A trailing
 // fragment of fewer than 4 bytes is not sent.
 bool AddModTable(TDecPlan& plan, const std::string& decFolder, const std::string& fileName) {
-    std::error_code ec;
-    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, ec)) {
+    if (fileName.empty() || !platform::FileExists(fileName)) {
         Refuse(plan, platform::MessageKind::Error, "Файл " + fileName + " не найден!");
         return false;
     }
@@ -381,8 +380,7 @@ TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, 
         return plan;
     // Every image must be there before anything is loaded.
     for (const TDecStep& step : plan.Steps) {
-        std::error_code ec;
-        if (!step.Image.empty() && !std::filesystem::is_regular_file(step.Image, ec)) {
+        if (!step.Image.empty() && !platform::FileExists(step.Image)) {
             Refuse(plan, platform::MessageKind::Error, "Файл " + step.Image + ImageMissingTail);
             plan.Steps.clear();
             break;

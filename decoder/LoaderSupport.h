@@ -1,19 +1,14 @@
 // Small helpers shared by the decoder-chain loaders.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "platform/FileExists.h"
 #include "platform/Services.h"
 
 namespace decoder_support {
 
-// True for an existing regular file; never throws.
-inline bool FileExists(const std::string& Path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Path, ec);
-}
+using platform::FileExists;
 
 // An error box; a failing message service does not stop the loader.
 inline void Report(const std::string& Text) noexcept {

@@ -13,6 +13,7 @@
 #include "fmPanorama.h"
 #include "fmSpectr.h"
 #include "platform/ExePath.h"
+#include "platform/FileExists.h"
 #include "platform/IniFile.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
@@ -38,11 +39,6 @@ const char* const DecoderSection = "Decoder";
 const char* const WholeConfig = "конфигурации";
 const char* const DecoderConfig = "конфигурации декодера";
 
-bool FileExists(const std::string& Path) {
-    std::error_code ec;
-    return fs::exists(fs::path(Path), ec);
-}
-
 std::string FileNamePart(const std::string& Path) {
     return fs::path(Path).filename().string();
 }
@@ -56,13 +52,18 @@ bool HasSection(const std::string& Path, const char* Section, const std::string&
     return false;
 }
 
+// The FEC-code search window is open or its analysis still runs.
+bool FecSearchOpen() {
+    return fmPUInfo != nullptr && (fmPUInfo->SearchChannel() || fmPUInfo->Visible());
+}
+
 } // namespace
 
 bool TfmMain::ConfigLoadAllowed(const std::string& What) {
     std::string reason;
     if (FRecLocked || RecStarted)
         reason = " во время записи невозможна! Остановите запись.";
-    else if (fmPUInfo != nullptr && (fmPUInfo->SearchChannel() || fmPUInfo->Visible()))
+    else if (FecSearchOpen())
         reason = " во время поиска ПУ кодов невозможна! Закройте окно поиска.";
     else if (DisplayShown())
         reason = " при открытом окне просмотра невозможна! Закройте окно просмотра.";
@@ -93,7 +94,7 @@ std::optional<std::string> TfmMain::ConfigFileToLoad(const std::string& What, co
         return std::nullopt;
     std::optional<std::string> file = ChooseConfigFile(false);
     // A file gone since the dialog is ignored without a message.
-    if (!file || !FileExists(*file))
+    if (!file || !platform::FileExists(*file))
         return std::nullopt;
     if (!ConfigLoadAllowed(What) || !HasSection(*file, Section, What))
         return std::nullopt;
@@ -184,7 +185,7 @@ void TfmMain::mSaveConfClick() {
         return;
     // A code search, the spectrum and the panorama hold temporary channel settings (a search
     // format, tracking off, carriers and clocks of their own) that the file would keep.
-    const bool search = fmPUInfo != nullptr && (fmPUInfo->SearchChannel() || fmPUInfo->Visible());
+    const bool search = FecSearchOpen();
     const bool tuning =
         (fmSpectr != nullptr && fmSpectr->Visible()) || (fmPanorama != nullptr && fmPanorama->Visible());
     if (search || tuning) {

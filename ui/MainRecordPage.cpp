@@ -10,6 +10,7 @@
 #include "board/VirelHWClass.h"
 #include "fmOptions.h"
 #include "fmVectDiag.h"
+#include "platform/FileExists.h"
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
@@ -35,7 +36,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -426,8 +426,7 @@ void TfmMain::SyncTimerTimer8() {
 }
 
 void TfmMain::StartViewer(const std::string& Program, const char* Missing) {
-    std::error_code ec;
-    if (Program.empty() || !std::filesystem::is_regular_file(Program, ec)) {
+    if (Program.empty() || !platform::FileExists(Program)) {
         platform::Messages().error(Missing);
         return;
     }

@@ -1,15 +1,14 @@
 #include "fmInfo.h"
 
 #include "fmMain.h"
+#include "platform/FileExists.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/TextFile.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 TfmInfo* fmInfo = nullptr;
 
@@ -35,8 +34,7 @@ TfmInfo::TfmInfo() : TForm("fmInfo", " Информация") {
 
 void TfmInfo::ShowInfo(const std::string& FileName4) {
     Memo->clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileName4, ec))
+    if (!platform::FileExists(FileName4))
         Memo->appendPlainText(QString::fromStdString("Файл " + FileName4 + " не найден!"));
     else if (!std::ifstream(FileName4, std::ios::binary))
         Memo->appendPlainText(QString::fromStdString("Не удалось открыть файл " + FileName4 + "!"));

@@ -1,0 +1,16 @@
+// Whether a path names an existing regular file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+// True for an existing regular file (a symbolic link is followed); never throws. Any thread.
+inline bool FileExists(const std::string& Path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Path, ec);
+}
+
+} // namespace platform
