@@ -2,6 +2,7 @@
 // The byte address handed to the driver is index x 4.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace demodreg {
@@ -21,5 +22,8 @@ constexpr std::uint32_t RegARU2Gain = 0x120;      // second gain control: manual
 constexpr std::uint32_t RegMode = 0x130;          // write: mode word; read: carrier measurement
 constexpr std::uint32_t RegIQ = 0x160;            // IQ stream control
 constexpr std::uint32_t RegOutput = 0x170;        // output stream control
+
+// Words of one pack table, streamed to RegPack.
+constexpr std::size_t PackTableWords = 256;
 
 } // namespace demodreg

@@ -1,8 +1,7 @@
 #include "FilterFile.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace {
 
@@ -50,29 +49,33 @@ bool ParseReal(const std::string& Token, double& Value) {
 } // namespace
 
 bool TFilterFile::Open(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        return false;
-    Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    Pos = 0;
+    In.close();
+    In.clear();
+    In.open(Path, std::ios::binary);
     Bad = false;
-    return true;
+    return In.is_open();
 }
 
 std::vector<double> TFilterFile::Read(std::size_t Count) {
+    using Traits = std::char_traits<char>;
+    std::streambuf& in = *In.rdbuf(); // a file that did not open reads as empty
     std::vector<double> values;
+    std::string token;
     while (values.size() < Count && !Bad) {
-        while (Pos < Text.size() && IsSeparator(Text[Pos]))
-            ++Pos;
-        if (Pos >= Text.size()) {
+        Traits::int_type c = in.sgetc();
+        while (!Traits::eq_int_type(c, Traits::eof()) && IsSeparator(Traits::to_char_type(c)))
+            c = in.snextc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
             values.push_back(0.0); // missing at the end of the file
             continue;
         }
-        const std::size_t start = Pos;
-        while (Pos < Text.size() && !IsSeparator(Text[Pos]))
-            ++Pos;
+        token.clear();
+        while (!Traits::eq_int_type(c, Traits::eof()) && !IsSeparator(Traits::to_char_type(c))) {
+            token.push_back(Traits::to_char_type(c));
+            c = in.snextc();
+        }
         double value = 0;
-        if (!ParseReal(Text.substr(start, Pos - start), value)) {
+        if (!ParseReal(token, value)) {
             Bad = true;
             break;
         }

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <string>
 #include <vector>
 
 // A filter file is text: real numbers with '.' as the decimal point, separated by any characters
-// below code 33. Read(Count) gives the first Count numbers; numbers missing at the end of the file
-// count as 0. A malformed number stops the reading: Malformed() is then true and the numbers
-// before it are returned.
+// below code 33. Read(Count) gives the next Count numbers, taken from the stream as they are
+// needed (whatever follows them is never read); numbers missing at the end of the file count
+// as 0. A malformed number stops the reading: Malformed() is then true and the numbers before it
+// are returned.
 class TFilterFile {
   public:
     // False when the file cannot be opened.
@@ -17,7 +19,6 @@ class TFilterFile {
     bool Malformed() const { return Bad; }
 
   private:
-    std::string Text;
-    std::size_t Pos = 0;
+    std::ifstream In;
     bool Bad = false;
 };

@@ -265,7 +265,9 @@ class TVirelHWClass {
     void SetIQChannel(std::uint8_t ch);
     // Output stream control of the channel to $170 + ch (pack table first). Any thread.
     void SetDMDChannel(std::uint8_t ch);
-    // Streams the 32-bit words of a pack table file to $081.
+    // Streams the 32-bit words of a pack table file to $081 (a tail of 1 to 3 bytes is not
+    // written). A missing file, and one holding more than a table's PackTableWords words, is
+    // reported and nothing of it is written.
     void PackMode_M(const std::string& FileName);
 
   private:

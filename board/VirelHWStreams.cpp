@@ -1,11 +1,10 @@
 // Board object: IQ capture stream control, channel output streams and pack tables.
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "DemodRegisters.h"
 #include "VirelHWClass.h"
 #include "VirelHWLock.h"
+#include "platform/ReadFileAtMost.h"
 
 using namespace demodreg;
 
@@ -96,17 +95,24 @@ void TVirelHWClass::PackMode_M(const std::string& FileName) {
     if (Offline())
         return;
     lock.Guard([&] {
-        std::ifstream in(FileName, std::ios::binary);
-        if (!in) {
+        // A table's words and a tail of up to three bytes, which is not written.
+        std::string bytes;
+        switch (platform::ReadFileAtMost(FileName, PackTableWords * 4 + 3, bytes)) {
+        case platform::FileRead::Done:
+            break;
+        case platform::FileRead::Failed:
             Report("Файл " + FileName + " не найден!");
             return;
+        case platform::FileRead::TooLarge:
+            Report("Файл " + FileName + " длиннее таблицы упаковки (" + std::to_string(PackTableWords) +
+                   " слов)! Таблица не загружена.");
+            return;
         }
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                               std::istreambuf_iterator<char>());
         for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-            const std::uint32_t word = std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
-                                       std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24;
-            WritePort(RegPack, word);
+            const auto byte = [&](std::size_t k) {
+                return std::uint32_t{static_cast<unsigned char>(bytes[i + k])};
+            };
+            WritePort(RegPack, byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
         }
     });
 }

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <stop_token>
 #include <system_error>
@@ -11,6 +10,7 @@
 
 #include "LoaderSupport.h"
 #include "board/VirelHWClass.h"
+#include "platform/ReadFileAtMost.h"
 #include "platform/Services.h"
 
 namespace {
@@ -39,20 +39,10 @@ std::uint32_t LessOne(std::uint16_t Value) {
 using decoder_support::FileExists;
 using decoder_support::Report;
 
-enum class TRead { Done, Failed, TooLarge };
-
-// Reads the whole file, but never more than DMXFileLimit bytes into memory: a larger file (the
-// operator may pick any file as a mask) is refused before anything of it is streamed.
-TRead ReadAll(const std::string& Path, std::string& Bytes) {
-    std::ifstream file(Path, std::ios::binary);
-    if (!file)
-        return TRead::Failed;
-    Bytes.resize(DMXFileLimit + 1);
-    file.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    if (file.bad())
-        return TRead::Failed;
-    Bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return Bytes.size() > DMXFileLimit ? TRead::TooLarge : TRead::Done;
+// At most DMXFileLimit bytes are read into memory: a larger file (the operator may pick any file
+// as a mask) is refused before anything of it is streamed.
+platform::FileRead ReadAll(const std::string& Path, std::string& Bytes) {
+    return platform::ReadFileAtMost(Path, DMXFileLimit, Bytes);
 }
 
 std::string TooLargeText(const std::string& What, const std::string& Path) {
@@ -84,12 +74,12 @@ platform::LaunchResult RunWithTimeout(const std::string& Program, const std::vec
 bool StreamTable(TVirelHWClass& Board, const std::string& Table) {
     std::string bytes;
     switch (ReadAll(Table, bytes)) {
-    case TRead::Done:
+    case platform::FileRead::Done:
         break;
-    case TRead::Failed:
+    case platform::FileRead::Failed:
         Report("Не удалось открыть файл таблицы нестандартного кадра " + Table + "!");
         return false;
-    case TRead::TooLarge:
+    case platform::FileRead::TooLarge:
         Report(TooLargeText("Таблица нестандартного кадра", Table) + " Таблица не загружена.");
         return false;
     }
@@ -172,12 +162,12 @@ bool LoadDemux(TVirelHWClass& Board, const TDemux& Demux) {
     }
     std::string mask;
     switch (ReadAll(Demux.Mask, mask)) {
-    case TRead::Done:
+    case platform::FileRead::Done:
         break;
-    case TRead::Failed:
+    case platform::FileRead::Failed:
         Report("Неудалось открыть файл маски демультиплексора!");
         return false;
-    case TRead::TooLarge:
+    case platform::FileRead::TooLarge:
         Report(TooLargeText("Файл маски демультиплексора", Demux.Mask) + " Маска не загружена.");
         return false;
     }

@@ -398,6 +398,49 @@ TEST_F(Channel, AMissingPackTableStillWritesTheControlWord) {
               std::vector<std::string>{"Файл " + Root + PackFolder + "OPM_8.DAT не найден!"});
 }
 
+// A pack table holds 256 words; a longer file is refused whole and the control word still goes.
+struct PackLengthCase {
+    const char* Name;
+    std::size_t Words;
+    std::size_t TailBytes; // bytes after the whole words
+    bool Sent;
+};
+
+void PrintTo(const PackLengthCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class PackTableLength : public Channel, public ::testing::WithParamInterface<PackLengthCase> {};
+
+TEST_P(PackTableLength, IsSentWholeOrRefusedWhole) {
+    const PackLengthCase& c = GetParam();
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t i = 0; i < c.Words; ++i)
+        words.push_back(0x03000000u | i << 16 | (i * 7 & 0xFF)); // table 3, entry i, a label
+    WriteWords(std::string(PackFolder) + "OPM_8.DAT", words);
+    if (c.TailBytes > 0)
+        std::ofstream(Dir / PackFolder / "OPM_8.DAT", std::ios::binary | std::ios::app)
+            << std::string(c.TailBytes, '\x5A');
+    B->RecFormat[1] = 4;
+    B->MCModKind[1] = 3;
+    B->SetDMDChannel(1);
+    EXPECT_EQ(WritesTo(0x081), c.Sent ? words : std::vector<std::uint32_t>{});
+    EXPECT_EQ(WritesTo(0x171), std::vector<std::uint32_t>{0x00090003u}); // type 3, 10 items per word
+    const std::string path = Root + PackFolder + "OPM_8.DAT";
+    EXPECT_EQ(Messages.texts(),
+              c.Sent ? std::vector<std::string>{}
+                     : std::vector<std::string>{
+                           "Файл " + path + " длиннее таблицы упаковки (256 слов)! Таблица не загружена."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PackTableLength,
+                         ::testing::Values(PackLengthCase{"Empty", 0, 0, true},
+                                           PackLengthCase{"OneTable", 256, 0, true},
+                                           PackLengthCase{"OneTableAndATail", 256, 3, true},
+                                           PackLengthCase{"OneWordTooLong", 257, 0, false},
+                                           PackLengthCase{"OneMebibyte", 262144, 0, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(Channel, LockStateFromTheStatusWord) {
     const struct {
         std::uint32_t Status;
