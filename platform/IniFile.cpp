@@ -142,6 +142,41 @@ std::string ReadableText(std::string_view text) {
     return out;
 }
 
+// The file that path names once the symbolic links of its last component are followed, also to a
+// target that does not exist yet. False with errno set when a link cannot be read, the chain is
+// longer than the system allows (ELOOP) or the path cannot be looked at.
+bool FollowLinks(const std::string& path, std::string& target) {
+    constexpr int kMaxLinks = 40; // the kernel's own limit
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT; // not there yet: this is the file to create
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (links == kMaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string link(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+            if (n < 0)
+                return false;
+            if (static_cast<size_t>(n) < link.size()) {
+                link.resize(static_cast<size_t>(n));
+                break;
+            }
+            link.resize(link.size() * 2);
+        }
+        // A relative link is relative to the folder holding it.
+        const size_t slash = target.rfind('/');
+        target = (!link.empty() && link.front() == '/') || slash == std::string::npos
+                     ? link
+                     : target.substr(0, slash + 1) + link;
+    }
+}
+
 std::string SystemText(int error) {
     char buffer[256];
     return ::strerror_r(error, buffer, sizeof buffer);
@@ -410,23 +445,19 @@ void IniFile::updateFile() {
         return;
     if (loadFailed_)
         throw IniWriteError(path_, "the file could not be read");
-    // Follow a symbolic link, so the link stays and its target gets the new content.
-    std::string target = path_;
+    // Follow a symbolic link, so the link stays and its target gets the new content (a target
+    // that does not exist yet is created).
+    std::string target;
+    if (!FollowLinks(path_, target))
+        throw IniWriteError(path_, SystemText(errno));
     struct stat st {};
-    bool exists = ::stat(path_.c_str(), &st) == 0;
+    bool exists = ::stat(target.c_str(), &st) == 0;
     // Writing in place would fail on a file without write permission; the rename below must not
     // go past that (root included, as no write bit is set), nor replace anything but a file.
     if (exists && !S_ISREG(st.st_mode))
         throw IniWriteError(path_, "not a regular file");
-    if (exists && ((st.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0))
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
         throw IniWriteError(path_, SystemText(EACCES));
-    if (exists) {
-        char* real = ::realpath(path_.c_str(), nullptr);
-        if (!real)
-            throw IniWriteError(path_, SystemText(errno));
-        target = real;
-        std::free(real);
-    }
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -71,10 +71,11 @@ class IniFile {
     bool modified() const { return modified_; }
 
     // Writes the content to the file if a write changed it: a temporary file in the same
-    // folder, flushed to disk, then renamed over the file (a symbolic link is followed, the
-    // file's permissions kept). Throws IniWriteError when it cannot, and for a file that has
-    // no write permission, could not be read or is no regular file; the file is then left as
-    // it was.
+    // folder, flushed to disk, then renamed over the file, the file's permissions kept. A
+    // symbolic link is followed and stays: its target is written in its own folder, and created
+    // when it does not exist yet. Throws IniWriteError when it cannot (a target in a folder that
+    // does not exist included), and for a file that has no write permission, could not be read
+    // or is no regular file; the file, and a link, are then left as they were.
     void updateFile();
 
   private:

@@ -275,15 +275,76 @@ TEST_F(IniFileTest, WriteIsAtomicAndLeavesNoTemporaryFile) {
     EXPECT_EQ(content(), "[S]\r\nk=2\r\n");
 }
 
-TEST_F(IniFileTest, SymbolicLinkIsFollowed) {
-    given("[S]\r\nk=1\r\n");
-    const std::string link = dir.file("link.ini");
-    std::filesystem::create_symlink(path(), link);
+// Config.ini as a symbolic link: the link stays, its target gets the content.
+struct LinkCase {
+    const char* Name;
+    const char* Target;     // the link's text, relative to the test folder's "conf" folder
+    const char* Before;     // the target's content before; nullptr: no target file
+    const char* MakeFolder; // a folder made below the test folder first; nullptr: none
+    const char* After;      // the target's content after; nullptr: the write fails, no target
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class IniLinkTest : public IniFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(IniLinkTest, IsFollowedAndStays) {
+    const LinkCase& c = GetParam();
+    const std::filesystem::path conf = dir.path() / "conf";
+    std::filesystem::create_directory(conf);
+    if (c.MakeFolder)
+        std::filesystem::create_directory(dir.path() / c.MakeFolder);
+    const std::filesystem::path target = conf / c.Target;
+    if (c.Before)
+        TempDir::write(target.string(), c.Before);
+    const std::string link = (conf / "Config.ini").string();
+    std::filesystem::create_symlink(c.Target, link);
+
+    IniFile ini(link);
+    ini.writeString("S", "k", "2");
+    if (c.After) {
+        ini.updateFile();
+        EXPECT_EQ(TempDir::read(target.string()), c.After);
+        EXPECT_FALSE(ini.modified());
+    } else {
+        try {
+            ini.updateFile();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IniWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + link);
+        }
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), c.Target);
+    // Nothing else is left beside the link and its target.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        files += entry.is_directory() ? 0 : 1;
+    EXPECT_EQ(files, c.After ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, IniLinkTest,
+    ::testing::Values(
+        LinkCase{"ToAnExistingFile", "real.ini", "[S]\r\nk=1\r\n", nullptr, "[S]\r\nk=2\r\n"},
+        LinkCase{"DanglingLinkCreatesItsTarget", "real.ini", nullptr, nullptr, "[S]\r\nk=2\r\n"},
+        LinkCase{"DanglingLinkIntoAnotherFolder", "../other/real.ini", nullptr, "other", "[S]\r\nk=2\r\n"},
+        LinkCase{"IntoAFolderThatDoesNotExist", "missing/real.ini", nullptr, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(IniFileTest, AChainOfLinksIsFollowedToItsEnd) {
+    const std::string link = path();
+    std::filesystem::create_symlink("hop.ini", link);
+    std::filesystem::create_symlink(dir.file("real.ini"), dir.file("hop.ini")); // absolute
     IniFile ini(link);
     ini.writeString("S", "k", "2");
     ini.updateFile();
+    EXPECT_EQ(TempDir::read(dir.file("real.ini")), "[S]\r\nk=2\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(content(), "[S]\r\nk=2\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("hop.ini")));
 }
 
 TEST_F(IniFileTest, FailedWriteIsReported) {
