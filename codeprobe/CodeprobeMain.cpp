@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,13 +28,21 @@ void* ZeroAllocate(std::size_t bytes) {
     return std::calloc(bytes == 0 ? 1 : bytes, 1);
 }
 
-// The input file opened for reading as raw bytes; a folder does not open.
+// The input file opened for reading as raw bytes. Only a regular file opens: a folder, a device
+// or a pipe does not (the open does not wait for a pipe's writer).
 class TInputFile {
   public:
     explicit TInputFile(const char* path) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(path, ec))
-            file_ = std::fopen(path, "rb");
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            file_ = ::fdopen(fd, "rb");
+        if (file_ == nullptr)
+            ::close(fd);
     }
     TInputFile(const TInputFile&) = delete;
     TInputFile& operator=(const TInputFile&) = delete;
@@ -40,7 +50,7 @@ class TInputFile {
 
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Length in bytes; 0 when it cannot be told (a pipe or a device).
+    // Length in bytes.
     std::size_t Length() {
         if (std::fseek(file_, 0, SEEK_END) != 0)
             return 0;
@@ -123,10 +133,12 @@ int CodeprobeMain(int argc, const char* const* argv, const TCodeprobeHooks& hook
     input.Close();
     if (readCount < L) {
         report.Write("\nнедостаточный объем\n");
-        return 0;
+    } else {
+        MakeHardDecisions(buffers.Raw, N, type, buffers.A, buffers.B);
+        const TDetectorSet& detectors = hooks.Detectors != nullptr ? *hooks.Detectors : DefaultDetectors();
+        report.Write(RunDetectorChain(buffers.A, buffers.B, N, type, SIZE, detectors));
     }
-    MakeHardDecisions(buffers.Raw, N, type, buffers.A, buffers.B);
-    const TDetectorSet& detectors = hooks.Detectors != nullptr ? *hooks.Detectors : DefaultDetectors();
-    report.Write(RunDetectorChain(buffers.A, buffers.B, N, type, SIZE, detectors));
+    if (!report.Close())
+        PrintConsole("\nне записан %s\n", argv[3]);
     return 0;
 }

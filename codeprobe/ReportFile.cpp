@@ -7,6 +7,7 @@
 bool TReportFile::Open(const char* path) {
     Close();
     file_ = std::fopen(path, "wb");
+    failed_ = false;
     return file_ != nullptr;
 }
 
@@ -19,12 +20,15 @@ void TReportFile::Write(std::string_view utf8) {
             bytes.push_back('\r');
         bytes.push_back(c);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        failed_ = true;
 }
 
-void TReportFile::Close() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+bool TReportFile::Close() {
+    if (file_ == nullptr)
+        return !failed_;
+    if (std::fclose(file_) != 0)
+        failed_ = true;
+    file_ = nullptr;
+    return !failed_;
 }

@@ -16,8 +16,11 @@ class TReportFile {
     bool Open(const char* path);
     // Writes UTF-8 text converted to Windows-1251, every "\n" as "\r\n".
     void Write(std::string_view utf8);
-    void Close();
+    // Closes the file; false when a write since Open, its flush or the close failed (a full
+    // disk), so that the report on disk is not complete.
+    bool Close();
 
   private:
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
 };

@@ -161,6 +161,19 @@ TEST(ReportFile, WritesCp1251WithCrLf) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
+TEST(ReportFile, CloseTellsWhetherTheReportReachedTheFile) {
+    const testsupport::TScratchDir dir("codeprobe");
+    TReportFile report;
+    ASSERT_TRUE(report.Open(dir.File("Out.txt").c_str()));
+    report.Write("AB\n");
+    EXPECT_TRUE(report.Close());
+    ASSERT_TRUE(report.Open("/dev/full")); // every write: no space left on the device
+    report.Write("AB\n");
+    EXPECT_FALSE(report.Close());
+    ASSERT_TRUE(report.Open(dir.File("Out.txt").c_str())); // a new file starts afresh
+    EXPECT_TRUE(report.Close());
+}
+
 TEST(ReportFile, FolderOrMissingFolderDoesNotOpen) {
     const testsupport::TScratchDir dir("codeprobe");
     TReportFile report;

@@ -3,7 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+TProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          unsigned limitSeconds) {
     TProgramResult result;
     int fds[2];
     if (pipe(fds) != 0)
@@ -18,6 +19,7 @@ TProgramResult RunProgram(const std::string& program, const std::vector<std::str
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
+        alarm(limitSeconds); // kept across execv
         execv(program.c_str(), argv.data());
         _exit(127);
     }

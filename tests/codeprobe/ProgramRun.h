@@ -10,5 +10,7 @@ struct TProgramResult {
 };
 
 // Runs program with the arguments (no shell), waits for it and returns its
-// exit code and standard output.
-TProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// exit code and standard output. With limitSeconds, a program still running
+// then is ended by SIGALRM (ExitCode -1).
+TProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          unsigned limitSeconds = 0);

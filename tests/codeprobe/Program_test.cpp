@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -59,12 +61,16 @@ TEST_P(ProgramTest, WrongArgumentCountPrintsUsageOnly) {
 }
 
 TEST_P(ProgramTest, InputThatDoesNotOpen) {
-    const std::string missing = (dir_ / "missing.pcm").string();
-    EXPECT_EQ(Run({missing, "0", out_, "0"}).Stdout, "\nне открыт " + missing + "\n");
-    EXPECT_FALSE(fs::exists(out_));
-    // A folder is no input file.
-    EXPECT_EQ(Run({dir_.string(), "0", out_, "0"}).Stdout, "\nне открыт " + dir_.string() + "\n");
-    EXPECT_FALSE(fs::exists(out_));
+    // Only a regular file is an input: the rest is told as a file that does not open, at once.
+    const std::string fifo = (dir_ / "fifo.pcm").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0); // no writer ever comes
+    for (const std::string& in :
+         {(dir_ / "missing.pcm").string(), dir_.string(), fifo, std::string("/dev/zero")}) {
+        const TProgramResult r = RunProgram(GetParam(), {in, "0", out_, "0"}, 60);
+        EXPECT_EQ(r.ExitCode, 0) << in;
+        EXPECT_EQ(r.Stdout, "\nне открыт " + in + "\n");
+        EXPECT_FALSE(fs::exists(out_)) << in;
+    }
 }
 
 TEST_P(ProgramTest, TypeOutOfRange) {
@@ -86,6 +92,13 @@ TEST_P(ProgramTest, ReportThatDoesNotOpen) {
     const std::string inFolder = (dir_ / "no_folder" / "Out.txt").string();
     EXPECT_EQ(Run({in_, "0", inFolder, "0"}).Stdout, "\nне открыт " + inFolder + "\n");
     EXPECT_EQ(Run({in_, "0", dir_.string(), "0"}).Stdout, "\nне открыт " + dir_.string() + "\n");
+}
+
+TEST_P(ProgramTest, AReportThatCannotBeWrittenIsTold) {
+    WriteInput(262144, 0x00); // a report of two lines
+    EXPECT_EQ(Run({in_, "0", "/dev/full", "0"}).Stdout, "\nне записан /dev/full\n");
+    WriteInput(10); // too short: a report of one line
+    EXPECT_EQ(Run({in_, "0", "/dev/full", "0"}).Stdout, "\nне записан /dev/full\n");
 }
 
 TEST_P(ProgramTest, SizeOutOfRangeLeavesAnEmptyReport) {
