@@ -7,10 +7,8 @@
 #include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QHideEvent>
 #include <QMessageBox>
 #include <QShortcut>
