@@ -40,6 +40,15 @@ inline std::atomic<std::uint32_t> IQBufBytes{131072};
 // The common block size in bytes on the other generations.
 inline std::atomic<std::uint32_t> DefaultBufBytes{131072};
 
+class TVirelHWClass;
+class TBitClass;
+
+// The board object: created by the main window's first show, freed at its close. Main thread only.
+inline TVirelHWClass* BoardObj = nullptr;
+// The windows' shared bit-field object: created at start in board mode, otherwise by the first
+// show of the options window; freed at the main window's close. Main thread only.
+inline TBitClass* BitClassObj = nullptr;
+
 // The main window's part of the bring-up: tick (true) or clear the "РРУ1" box and, when its state
 // changes, run its click handler. Set by the main window; called on the main thread, never with
 // the board lock held. Unset: nothing happens.

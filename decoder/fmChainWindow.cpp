@@ -9,23 +9,23 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/fmMain.h"
+#include "widgets/MainLink.h"
 
 TChainWindow::TChainWindow(const QString& Name, const QString& Caption) : TForm(Name, Caption) {
     setWindowFlags(Qt::Tool);
 }
 
 void TChainWindow::FormShow() {
-    if (fmMain != nullptr) {
-        const QPoint centre = fmMain->frameGeometry().center();
+    if (MainLink != nullptr) {
+        const QPoint centre = MainLink->FrameCentre();
         move(centre.x() - frameGeometry().width() / 2, centre.y() - frameGeometry().height() / 2);
     }
     ShowSettings();
 }
 
 void TChainWindow::FormClose() {
-    if (fmMain != nullptr)
-        fmMain->UpdateDecoder();
+    if (MainLink != nullptr)
+        MainLink->UpdateDecoder();
 }
 
 void TChainWindow::TickOnly(QListWidget* List, int Row) {

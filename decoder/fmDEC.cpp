@@ -2,8 +2,8 @@
 
 #include "DecCodes.h"
 #include "DecFields.h"
-#include "MainGlobals.h"
 #include "board/BitClass.h"
+#include "board/Defines.h"
 #include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"

@@ -5,10 +5,9 @@
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
 #include "platform/Services.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmInfo.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/MainLink.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -427,9 +426,7 @@ void TfmDMX::LoadDMX() {
     if (BoardObj == nullptr)
         return;
     ::LoadDMX(*BoardObj, DMX, platform::ExePath(), [](const std::string& ReportPath) {
-        if (fmInfo == nullptr)
-            return;
-        fmInfo->ShowInfo(ReportPath);
-        fmInfo->show();
+        if (MainLink != nullptr)
+            MainLink->ShowInfo(ReportPath);
     });
 }

@@ -1,7 +1,7 @@
 #include "fmDescrmblWindow.h"
 
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
-#include "ui/MainGlobals.h"
 #include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"
 

@@ -2,9 +2,9 @@
 
 #include "RSFields.h"
 #include "RSLoader.h"
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
 #include "platform/Services.h"
-#include "ui/MainGlobals.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"

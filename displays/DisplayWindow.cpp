@@ -1,16 +1,14 @@
 #include "DisplayWindow.h"
 
+#include "board/Defines.h"
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmMain.h"
+#include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QHideEvent>
 #include <QMessageBox>
 #include <QShortcut>
@@ -82,31 +80,31 @@ void TDisplayWindow::CloseOtherDisplays() {
 }
 
 void TDisplayWindow::RepaintMainAndWait() {
-    if (fmMain != nullptr)
-        fmMain->repaint();
+    if (MainLink != nullptr)
+        MainLink->RepaintNow();
     if (OpenPauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(OpenPauseMs));
 }
 
 void TDisplayWindow::DisableMainControls(bool Rec) {
-    if (fmMain == nullptr)
+    if (MainLink == nullptr)
         return;
-    if (fmMain->mConfig != nullptr && fmMain->mConfig->isEnabled()) {
-        fmMain->mConfig->setEnabled(false);
+    if (MainLink->ConfigItemEnabled()) {
+        MainLink->SetConfigItemEnabled(false);
         FConfigDisabled = true;
     }
-    if (Rec && fmMain->gbRec != nullptr && fmMain->gbRec->isEnabled()) {
-        fmMain->gbRec->setEnabled(false);
+    if (Rec && MainLink->RecordGroupEnabled()) {
+        MainLink->SetRecordGroupEnabled(false);
         FRecDisabled = true;
     }
 }
 
 void TDisplayWindow::EnableMainControls() {
-    if (fmMain != nullptr) {
-        if (FConfigDisabled && fmMain->mConfig != nullptr)
-            fmMain->mConfig->setEnabled(true);
-        if (FRecDisabled && fmMain->gbRec != nullptr)
-            fmMain->gbRec->setEnabled(true);
+    if (MainLink != nullptr) {
+        if (FConfigDisabled)
+            MainLink->SetConfigItemEnabled(true);
+        if (FRecDisabled)
+            MainLink->SetRecordGroupEnabled(true);
     }
     FConfigDisabled = false;
     FRecDisabled = false;
@@ -117,8 +115,8 @@ void TDisplayWindow::SwitchIQBlockSize(std::uint8_t Code) {
         return;
     BoardObj->IQBufSize = Code;
     BoardObj->SetBuffersSize();
-    if (fmMain != nullptr)
-        fmMain->ResetReaderCounters();
+    if (MainLink != nullptr)
+        MainLink->ResetReaderCounters();
     BoardObj->StartMaster();
 }
 

@@ -1,7 +1,7 @@
 #include "SoftSymbolWindow.h"
 
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
-#include "ui/MainGlobals.h"
 #include "widgets/Timer.h"
 
 namespace {

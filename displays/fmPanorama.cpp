@@ -3,14 +3,15 @@
 #include "FftSpectrum.h"
 #include "PanoramaMapping.h"
 #include "ScopePlot.h"
+#include "board/Defines.h"
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmMain.h"
+#include "widgets/DecSeparator.h"
 #include "widgets/DisplayKeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -113,7 +114,7 @@ TSLScope* Plot(const QString& name, const QString& accessible) {
 }
 
 TRWThread_IQ* IQReader() {
-    return fmMain != nullptr ? fmMain->IQRWThreadObj.get() : nullptr;
+    return MainLink != nullptr ? MainLink->IQReader() : nullptr;
 }
 
 void SetGo(bool coarse, bool fine) {
@@ -513,9 +514,9 @@ void TfmPanorama::FormClose() {
     HardVisible = false;
     SoftVisible = false;
     SwitchIQBlockSize(6);
-    if (fmMain != nullptr) {
-        fmMain->UpdateNotebooks();
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr) {
+        MainLink->UpdateNotebooks();
+        MainLink->UpdateMChannel();
     }
     EnableMainControls();
 }

@@ -2,11 +2,12 @@
 
 #include "CaptureRate.h"
 #include "ScopePlot.h"
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmMain.h"
+#include "widgets/DecSeparator.h"
 #include "widgets/DisplayKeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -298,8 +299,8 @@ void TfmSpectr::FormClose() {
     RunGuarded([] { SwitchIQBlockSize(6); });
     EnableMainControls();
     RunGuarded([] {
-        if (fmMain != nullptr)
-            fmMain->UpdateNotebooks();
+        if (MainLink != nullptr)
+            MainLink->UpdateNotebooks();
     });
 }
 

@@ -4,11 +4,12 @@
 #include "ScopePlot.h"
 #include "SpectrumPeaks.h"
 #include "SpectrumValues.h"
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmMain.h"
+#include "widgets/DecSeparator.h"
+#include "widgets/MainLink.h"
 #include "widgets/Timer.h"
 
 #include <QApplication>
@@ -50,8 +51,8 @@ void TfmSpectr::SetCarrier(double Value) {
     CarrFreq = Value;
     BoardObj->MCCarrFreq[*ch] = Value;
     BoardObj->SetCarrierFreq_M(*ch);
-    if (fmMain != nullptr)
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr)
+        MainLink->UpdateMChannel();
     CarrSetted = true;
 }
 
@@ -62,8 +63,8 @@ void TfmSpectr::SetClock(double Value) {
     ClockFreq = Value;
     BoardObj->MCClockFreq[*ch] = Value;
     BoardObj->SetClockFreq_M(*ch);
-    if (fmMain != nullptr)
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr)
+        MainLink->UpdateMChannel();
     ClockSetted = true;
 }
 
@@ -182,9 +183,9 @@ void TfmSpectr::CbNumChannelChange(int Index) {
     BoardObj->CurrentChannel = ch;
     BoardObj->SetIQChannel(ch);
     RestartAverage();
-    if (fmMain != nullptr) {
-        fmMain->UpdateNotebooks();
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr) {
+        MainLink->UpdateNotebooks();
+        MainLink->UpdateMChannel();
     }
     FClock = static_cast<float>(2.0 * BoardObj->MCClockFreq[ch]);
 }

@@ -2,10 +2,11 @@
 
 #include "SnrFigure.h"
 #include "SoftSymbolReader.h"
+#include "board/Defines.h"
 #include "board/VirelHWClass.h"
 #include "platform/NumberText.h"
-#include "ui/MainGlobals.h"
-#include "ui/fmMain.h"
+#include "widgets/DecSeparator.h"
+#include "widgets/MainLink.h"
 #include "widgets/PaintBox.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
@@ -275,9 +276,9 @@ void TfmVectDiag::CbNumChannelChange(int Index) {
     BoardObj->SetIQChannel(BoardObj->CurrentChannel);
     FStats.Reset();
     VectTimerTimer3();
-    if (fmMain != nullptr) {
-        fmMain->UpdateNotebooks();
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr) {
+        MainLink->UpdateNotebooks();
+        MainLink->UpdateMChannel();
     }
 }
 

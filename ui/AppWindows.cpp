@@ -15,6 +15,7 @@
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
 #include "fmVerInf.h"
+#include "widgets/MainLink.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ template <class T> void Destroy(T*& instance) {
 
 void CreateWindows() {
     Create(fmMain);
+    MainLink = fmMain;
     Create(fmOptions);
     Create(fmDMX);
     Create(fmInfo);
@@ -70,4 +72,5 @@ void DestroyWindows() {
     Destroy(fmDMX);
     Destroy(fmOptions);
     Destroy(fmMain);
+    MainLink = nullptr;
 }

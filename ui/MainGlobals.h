@@ -1,14 +1,6 @@
-// Program-wide objects of the windows. All of them are used on the main thread only.
+// Program-wide objects of the windows, each declared in the layer that owns it: the board and
+// bit-field objects (board/Defines.h), the decimal separator (widgets/DecSeparator.h).
 #pragma once
 
-class TVirelHWClass;
-class TBitClass;
-
-// The board object: created by the main window's first show, freed at its close.
-extern TVirelHWClass* BoardObj;
-// The windows' shared bit-field object: created at start in board mode, otherwise by the first
-// show of the options window; freed at the main window's close.
-extern TBitClass* BitClassObj;
-// First character of the locale's decimal separator, read when the main window is created;
-// the only non-digit character that the main window's numeric boxes admit.
-extern char32_t DecSeparator;
+#include "board/Defines.h"
+#include "widgets/DecSeparator.h"

@@ -9,6 +9,7 @@
 
 #include "board/MainSettings.h"
 #include "widgets/Form.h"
+#include "widgets/MainLink.h"
 
 class QAction;
 class QCheckBox;
@@ -31,7 +32,7 @@ class TTimer;
 class TWindowSinks;
 
 // The persisted field RecFName (board/MainSettings.h) is the window's own.
-class TfmMain : public TForm, public TMainSettings {
+class TfmMain : public TForm, public TMainSettings, public TMainLink {
   public:
     // Builds the window and runs FormCreate: the 38 lamps and DecSeparator.
     TfmMain();
@@ -51,13 +52,22 @@ class TfmMain : public TForm, public TMainSettings {
     std::unique_ptr<TRWThread_IQ> IQRWThreadObj;
     std::array<std::unique_ptr<TRWThread_DMD>, 16> DMDRWThreadObj;
     // Every reader counts its blocks from 0 again (after a new block table). Main thread.
-    void ResetReaderCounters();
+    void ResetReaderCounters() override;
 
     // Refresh of the pages from the board object and the decoder-chain records; every change
     // made from outside the pages calls them afterwards. Main thread.
-    void UpdateNotebooks();
-    void UpdateMChannel();
-    void UpdateDecoder();
+    void UpdateNotebooks() override;
+    void UpdateMChannel() override;
+    void UpdateDecoder() override;
+    // The rest of the link of the windows below (widgets/MainLink.h). Main thread.
+    QPoint FrameCentre() const override;
+    void RepaintNow() override;
+    bool ConfigItemEnabled() const override;
+    void SetConfigItemEnabled(bool Enabled) override;
+    bool RecordGroupEnabled() const override;
+    void SetRecordGroupEnabled(bool Enabled) override;
+    TRWThread_IQ* IQReader() const override;
+    void ShowInfo(const std::string& FileName) override;
     // "Применить" of the decoder page: loads the decoder chain into the board.
     void bMLoadDecClick();
     // Click of "РРУ1": first gain control manual or automatic.

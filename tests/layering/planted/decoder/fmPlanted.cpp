@@ -1,0 +1,3 @@
+#include "fmPlanted.h"
+
+#include "ui/fmMain.h"

@@ -1,0 +1,2 @@
+#include "DisplayWindow.h"
+#include "MainGlobals.h"
