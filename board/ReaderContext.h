@@ -3,6 +3,8 @@
 // means the platform's current one (platform/Services.h).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/MainThreadInvoker.h"
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
@@ -16,4 +18,7 @@ struct TReaderContext {
     platform::MainThreadInvoker* Invoker = nullptr; // synchronous calls into the main thread
     platform::MessageService* Messages = nullptr;   // the analyser's start failure
     platform::ProcessLauncher* Launcher = nullptr;  // codeprobe and muxsift
+    // Time-out of a reader's wait for its stream event, ms; 0 = the reader's own (IQ 100,
+    // demodulator 1000). Bounds nothing but the idle loop: a stop request ends the wait at once.
+    std::uint32_t WaitMs = 0;
 };

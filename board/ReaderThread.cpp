@@ -70,7 +70,8 @@ void TReaderThread::TerminateAndWait(std::span<TReaderThread* const> Readers,
 }
 
 bool TReaderThread::WaitBlock(std::uint32_t TimeoutMs) {
-    return event_ && event_->wait(TimeoutMs) == platform::NamedEvent::WaitResult::Signaled;
+    const std::uint32_t ms = Ctx.WaitMs != 0 ? Ctx.WaitMs : TimeoutMs;
+    return event_ && event_->wait(ms, stop_.get_token()) == platform::NamedEvent::WaitResult::Signaled;
 }
 
 bool TReaderThread::TakeBlock(TBlockCounter& Counter, std::uint32_t Stream, std::uint32_t& Index,

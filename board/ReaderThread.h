@@ -1,8 +1,9 @@
 // The thread part shared by the stream readers TRWThread_IQ and TRWThread_DMD: created
 // suspended, started once, asked to end by Terminate, awaited by the main window.
 //
-// A reader waits on the driver's named event of its stream with a time-out and looks at its
-// stop request after every wait. No exception leaves its thread body.
+// A reader waits on the driver's named event of its stream with a time-out; a stop request
+// also ends that wait, and the reader looks at it after every wait. No exception leaves its
+// thread body.
 #pragma once
 
 #include <atomic>
@@ -35,7 +36,8 @@ class TReaderThread {
     // Main thread, once: the suspended reader starts running its main routine.
     void Start();
     // Asks the reader to end: stop request, then the end handling (CloseStream), then
-    // IsTerminated. Takes effect at the latest after one wait time-out or the block in hand.
+    // IsTerminated. A reader waiting for its stream event wakes at once (without taking a
+    // block); one with a block in hand ends after it, one running the analyser ends it.
     // Any thread; blocks at most for the block write in progress.
     void Terminate();
     // True when the main routine has ended, or the reader was never started. Any thread.
@@ -63,7 +65,9 @@ class TReaderThread {
 
     bool Terminated() const noexcept { return stop_.stop_requested(); }
     std::stop_token StopToken() const noexcept { return stop_.get_token(); }
-    // Reader thread: waits at most TimeoutMs for the next block; true when one was signalled.
+    // Reader thread: waits at most TimeoutMs (or the context's WaitMs) for the next block;
+    // true when one was signalled. A stop request ends the wait at once with false and leaves
+    // the block count untouched.
     bool WaitBlock(std::uint32_t TimeoutMs);
     // Reader thread: ring position of the next block of stream Stream (0..16) by Counter, which
     // advances. False when the board has no block table.

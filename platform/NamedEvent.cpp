@@ -14,9 +14,13 @@ void NamedEvent::signal() {
     signaled_.notify_one();
 }
 
-NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs) {
+NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    if (!signaled_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending_ > 0; }))
+    // The stop is looked at first: a wake by stop never takes a block, pending or not.
+    signaled_.wait_for(lock, stop, std::chrono::milliseconds(timeoutMs), [&] { return pending_ > 0; });
+    if (stop.stop_requested())
+        return WaitResult::Stopped;
+    if (pending_ == 0)
         return WaitResult::Timeout;
     --pending_;
     return WaitResult::Signaled;

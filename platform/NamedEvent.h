@@ -1,18 +1,22 @@
 // A named event of the board driver: the driver signals it once per completed block, a stream
 // reader waits on it. It counts its signals, so a reader that was late still sees every block;
-// each successful wait consumes one signal. Thread-safe; no busy waiting.
+// each successful wait consumes one signal. A wait may also end by a stop request of its own,
+// which consumes nothing. Thread-safe; no busy waiting.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace platform {
 
 class NamedEvent {
   public:
-    enum class WaitResult { Signaled, Timeout };
+    // Signaled: one block consumed; Timeout: none came in time; Stopped: the wait's stop token
+    // was (or became) requested, and no signal was consumed, also when some were pending.
+    enum class WaitResult { Signaled, Timeout, Stopped };
 
     explicit NamedEvent(std::string name);
     NamedEvent(const NamedEvent&) = delete;
@@ -23,9 +27,10 @@ class NamedEvent {
     // Adds one pending signal and wakes one waiter. Any thread.
     void signal();
 
-    // Waits at most timeoutMs milliseconds for a pending signal and consumes it.
-    // timeoutMs 0 only tests. Any thread.
-    WaitResult wait(uint32_t timeoutMs);
+    // Waits at most timeoutMs milliseconds for a pending signal and consumes it; returns at
+    // once with Stopped when stop is requested before or during the wait. timeoutMs 0 only
+    // tests. Any thread.
+    WaitResult wait(uint32_t timeoutMs, std::stop_token stop = {});
 
     // Drops every pending signal (DMA stop and start).
     void clear();
@@ -36,7 +41,7 @@ class NamedEvent {
   private:
     const std::string name_;
     mutable std::mutex mutex_;
-    std::condition_variable signaled_;
+    std::condition_variable_any signaled_; // also woken by a waiter's stop request
     uint64_t pending_ = 0;
 };
 

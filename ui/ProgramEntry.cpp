@@ -12,13 +12,17 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 
 namespace {
 
 // Test runs without a desktop: VIRELM_TEST_MESSAGES=stderr writes the message boxes to stderr
 // instead of showing them; VIRELM_TEST_CLOSE_MS=n closes the main window n ms after start-up,
-// through its normal close, after writing its caption to stdout ("caption: " + text).
+// through its normal close, after writing its caption to stdout ("caption: " + text);
+// VIRELM_TEST_TIMES=1 writes to stdout when the main window's first show (the start-up) has
+// ended ("shown: " + t) and when that test close is requested ("close: " + t), t in seconds of
+// the monotonic clock (CLOCK_MONOTONIC), for the shutdown benchmark.
 bool ConsoleMessages() {
     const char* value = std::getenv("VIRELM_TEST_MESSAGES");
     return value != nullptr && std::string(value) == "stderr";
@@ -31,6 +35,18 @@ std::optional<int> CloseAfterMs() {
     bool ok = false;
     const int ms = QString(value).toInt(&ok);
     return ok && ms >= 0 ? std::optional<int>(ms) : std::nullopt;
+}
+
+bool PrintTimes() {
+    const char* value = std::getenv("VIRELM_TEST_TIMES");
+    return value != nullptr && std::string(value) == "1";
+}
+
+void PrintTime(const char* what) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%s: %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -55,13 +71,18 @@ int RunProgram(QApplication& app) {
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
     CreateWindows();
     fmMain->DevNum = cmd.DeviceNum;
+    const bool times = PrintTimes();
     if (const std::optional<int> ms = CloseAfterMs())
-        QTimer::singleShot(*ms, fmMain, [] {
+        QTimer::singleShot(*ms, fmMain, [times] {
             std::printf("caption: %s\n", fmMain->windowTitle().toUtf8().constData());
+            if (times)
+                PrintTime("close");
             std::fflush(stdout);
             fmMain->close();
         });
     fmMain->show();
+    if (times)
+        PrintTime("shown");
     const int code = app.exec();
     DestroyWindows();
     return code;

@@ -77,7 +77,7 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     void StartThreads();
     // Stops the readers, waits until all have ended while serving only their synchronous calls
     // into the main thread, and releases them. Main thread; blocks until the readers have ended
-    // (at most one wait time-out of a reader, or until a running analyser has ended).
+    // (a waiting reader at once, the others after the block in hand or their analyser's end).
     void StopThreads();
     // The shutdown steps that have not run yet (all of them unless the window was closed):
     // readers stopped, settings saved, board object freed. Main thread; idempotent.

@@ -1,9 +1,14 @@
 // Life of the seventeen readers: a reader whose stream event cannot be opened ends at once and
 // stays usable, shutdown ends every reader while serving their calls into the main thread, a
-// terminated reader never reopens its file, and the block counter's ring order.
+// stop request wakes every waiting reader at once without taking a block, a terminated reader
+// never reopens its file, and the block counter's ring order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "LatestValueNotifier.h"
 #include "RWThread_DMD.h"
@@ -64,6 +69,69 @@ TEST(ReaderLifecycle, ShutdownEndsAllSeventeenWhileOneWaitsForTheMainThread) {
         EXPECT_TRUE(r->IsTerminated);
     }
     EXPECT_EQ(rig.Sinks.Calls("VectDiag").size(), 1u);
+}
+
+TEST(ReaderLifecycle, StopRequestEndsAllSeventeenWaitingReadersLongBeforeTheirTimeOutAndTakesNoBlock) {
+    TReaderRig rig(1024);
+    TReaderContext context = rig.Context();
+    context.WaitMs = 600000; // ten minutes: only a wake by the stop request ends the waits in time
+    TRWThread_IQ iq(16, context);
+    std::vector<std::unique_ptr<TRWThread_DMD>> dmd;
+    for (uint8_t ch = 0; ch < 16; ++ch)
+        dmd.push_back(std::make_unique<TRWThread_DMD>(ch, context));
+    std::vector<TReaderThread*> all{&iq};
+    for (auto& r : dmd)
+        all.push_back(r.get());
+    for (TReaderThread* r : all)
+        r->Start();
+    // Each reader takes blocks, so each is in its loop; channel 3 records, the constellation shows.
+    const std::string path = rig.Folder + "rec_CH4";
+    dmd[3]->FileName = path;
+    dmd[3]->KillFirstBlock = true;
+    dmd[3]->Go = true;
+    rig.Sinks.visible = dbVectDiag;
+    for (int stream = 0; stream < 17; ++stream)
+        rig.Produce(stream, 0);
+    rig.Produce(3, 1);
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        for (auto& r : dmd)
+            if (r->IRQCounter == 0u)
+                return false;
+        return iq.IRQCounter == 1u && dmd[3]->RecSize == 1024u;
+    }));
+
+    // Should a reader sleep through the stop, a block for every stream lets the test end.
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false;
+    std::thread rescue([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return ended; }))
+            for (const auto& event : rig.Events)
+                event->signal();
+    });
+    const auto requested = std::chrono::steady_clock::now();
+    TReaderThread::TerminateAndWait(all, rig.Invoker);
+    const auto took = std::chrono::steady_clock::now() - requested;
+    {
+        std::lock_guard lock(m);
+        ended = true;
+    }
+    cv.notify_all();
+    rescue.join();
+
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    RecordProperty("stop_ms", static_cast<int>(ms));
+    EXPECT_LT(ms, 2000) << "the readers waited for their time-out";
+    // The wake by the stop request is no block: no counter moved, nothing more was handed over
+    // or recorded.
+    EXPECT_EQ(iq.IRQCounter, 1u);
+    for (uint8_t ch = 0; ch < 16; ++ch)
+        EXPECT_EQ(dmd[ch]->IRQCounter, ch == 3 ? 2u : 1u) << int{ch};
+    EXPECT_EQ(rig.Sinks.Calls("VectDiag").size(), 1u);
+    EXPECT_EQ(ReadAll(path), rig.Expected(3, 1, 2));
+    for (TReaderThread* r : all)
+        EXPECT_TRUE(r->Finished() && r->IsTerminated);
 }
 
 TEST(ReaderLifecycle, TerminateClosesTheRecordingAndItIsNeverReopened) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <stop_token>
 #include <thread>
 
 #include "platform/NamedEventRegistry.h"
@@ -83,6 +85,39 @@ TEST_F(NamedEventTest, SignalsFromManyThreadsAreAllCounted) {
         p.join();
     EXPECT_EQ(consumed, 4000);
     EXPECT_EQ(event->pending(), 0u);
+}
+
+TEST_F(NamedEventTest, StopRequestedBeforeTheWaitTakesNoPendingSignal) {
+    auto event = registry.create(kName);
+    event->signal();
+    event->signal();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(event->wait(60000, stop.get_token()), NamedEvent::WaitResult::Stopped);
+    EXPECT_EQ(event->pending(), 2u); // both blocks are still there for a reader
+    EXPECT_EQ(event->wait(0, std::stop_source().get_token()), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(event->pending(), 1u);
+}
+
+TEST_F(NamedEventTest, StopRequestWakesAWaiterLongBeforeItsTimeOut) {
+    auto event = registry.create(kName);
+    std::stop_source stop;
+    std::promise<void> waiting;
+    auto result = std::async(std::launch::async, [&] {
+        waiting.set_value();
+        return event->wait(600000, stop.get_token());
+    });
+    waiting.get_future().wait();
+    stop.request_stop();
+    // Without the wake the wait would last ten minutes.
+    const bool woke = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!woke)
+        event->signal(); // lets the waiter end
+    ASSERT_TRUE(woke);
+    EXPECT_EQ(result.get(), NamedEvent::WaitResult::Stopped);
+    EXPECT_EQ(event->pending(), 0u);
+    event->signal(); // a block after the stop stays for the next wait
+    EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
 }
 
 TEST_F(NamedEventTest, ClosedNameCannotBeOpenedButHandlesStayValid) {
