@@ -105,12 +105,8 @@ struct TFftPlanner::TShared {
 
     static std::string ExportWisdom() {
         const std::lock_guard lock(PlannerLock());
-        char* text = fftwf_export_wisdom_to_string();
-        if (text == nullptr)
-            return {};
-        std::string wisdom(text);
-        fftwf_free(text);
-        return wisdom;
+        const std::unique_ptr<char, void (*)(void*)> text(fftwf_export_wisdom_to_string(), fftwf_free);
+        return text ? std::string(text.get()) : std::string();
     }
 
     // The planner's thread: one measured plan after another, as asked for, until Stop.
@@ -195,9 +191,9 @@ void TFftPlanner::THandle::RequestMeasured() const noexcept {
 TFftPlanner::TFftPlanner(TOptions Options) : FShared(std::make_shared<TShared>()) {
     TShared& s = *FShared;
     s.Options = std::move(Options);
-    const std::optional<std::string> wisdom = s.Options.WisdomPath.empty()
-                                                  ? std::nullopt
-                                                  : platform::ReadSmallFile(s.Options.WisdomPath, MaxWisdomBytes);
+    const std::optional<std::string> wisdom =
+        s.Options.WisdomPath.empty() ? std::nullopt
+                                     : platform::ReadSmallFile(s.Options.WisdomPath, MaxWisdomBytes);
     const std::lock_guard lock(PlannerLock());
     if (wisdom)
         s.WisdomRead = fftwf_import_wisdom_from_string(wisdom->c_str()) != 0;

@@ -19,7 +19,7 @@ std::optional<std::string> ReadSmallFile(const std::string& Path, std::size_t Ma
 // the new content, never a part. Mode: the new file's permissions (nullopt: 0666 less the
 // umask). False when it cannot, with the system's error number in *Error when given; Path is
 // then as it was and no temporary file is left. Any thread; blocks for the write and the flush.
-bool WriteFileAtomically(const std::string& Path, std::string_view Data, std::optional<mode_t> Mode = std::nullopt,
-                         int* Error = nullptr) noexcept;
+bool WriteFileAtomically(const std::string& Path, std::string_view Data,
+                         std::optional<mode_t> Mode = std::nullopt, int* Error = nullptr) noexcept;
 
 } // namespace platform

@@ -147,7 +147,6 @@ std::string SystemText(int error) {
     return ::strerror_r(error, buffer, sizeof buffer);
 }
 
-
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
@@ -415,8 +414,8 @@ void IniFile::updateFile() {
         std::free(real);
     }
     int error = 0;
-    if (!WriteFileAtomically(target, serialize(), exists ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt,
-                             &error))
+    if (!WriteFileAtomically(target, serialize(),
+                             exists ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt, &error))
         throw IniWriteError(path_, SystemText(error));
     modified_ = false;
 }

@@ -155,8 +155,9 @@ class TRatioReporter : public TFigures {
     void Finalize() override {
         TFigures::Finalize();
         const auto frame = CpuUs.find("BM_SpectrumFrame/1");
-        for (const auto& [name, label] : {std::pair<const char*, const char*>{"BM_FftwBare", "frame / bare transform (CPU time)"},
-                                          {"BM_FftwBareMeasured", "frame / measured FFT"}}) {
+        for (const auto& [name, label] :
+             {std::pair<const char*, const char*>{"BM_FftwBare", "frame / bare transform (CPU time)"},
+              {"BM_FftwBareMeasured", "frame / measured FFT"}}) {
             const auto bare = FBare.find(name);
             if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
                 std::printf("%s: %.2f\n", label, frame->second / bare->second);

@@ -2,8 +2,8 @@
 // or foreign; measured plans made only on its own thread; the measured plan's results against a
 // naive DFT; its end in the middle of a measurement.
 #include "FftForward.h"
-#include "FftPlanner.h"
 #include "FftPlanWatch.h"
+#include "FftPlanner.h"
 #include "FftSpectrum.h"
 #include "NaiveDft.h"
 
@@ -110,12 +110,13 @@ class TPlanner : public ::testing::Test {
     }
     void TearDown() override { fftwf_forget_wisdom(); }
 
-    TFftPlanner::TOptions Measuring(TFftPlanHook hook = {}) const { return {WisdomFile, true, std::move(hook)}; }
+    TFftPlanner::TOptions Measuring(TFftPlanHook hook = {}) const {
+        return {WisdomFile, true, std::move(hook)};
+    }
 
     testsupport::TScratchDir Folder;
     const std::string WisdomFile = Folder.File(TFftPlanner::WisdomFileName);
     std::string StartWisdom; // FFTW's wisdom after a start without a file: the estimate plans'
-
 };
 
 } // namespace
@@ -166,12 +167,14 @@ const TBadFile BadFiles[] = {
      }},
     {"empty", [] { return std::string(); }},
     // Entries that FFTW takes, then the file ends in the middle of one.
-    {"wisdom cut short", [] {
+    {"wisdom cut short",
+     [] {
          const std::string w = MeasuredWisdom(64);
          return w.substr(0, w.size() * 2 / 3);
      }},
     // Every entry well-formed, the last one naming a solver this FFTW does not have.
-    {"wisdom with an unknown solver last", [] {
+    {"wisdom with an unknown solver last",
+     [] {
          std::string w = MeasuredWisdom(64);
          const std::size_t last = w.rfind("(fftwf_");
          return w.replace(last + 1, w.find(' ', last) - last - 1, "fftwf_no_such_solver");

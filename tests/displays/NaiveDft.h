@@ -23,8 +23,7 @@ inline std::vector<std::complex<double>> NaiveDftDividedByN(const std::vector<st
 }
 
 // The largest |a[k] - b[k]| over the first b.size() points of a.
-template <class A>
-double LargestDifference(const A* a, const std::vector<std::complex<double>>& b) {
+template <class A> double LargestDifference(const A* a, const std::vector<std::complex<double>>& b) {
     double worst = 0;
     for (std::size_t k = 0; k < b.size(); ++k)
         worst = std::max(worst, std::abs(std::complex<double>(a[k].real(), a[k].imag()) - b[k]));

@@ -16,8 +16,8 @@ using testsupport::TFftPlanWatch;
 
 namespace {
 
-constexpr double Fs = 2000; // kHz: the baseband at twice the rig's clock
-constexpr double Amp = 4000;                 // of 16384
+constexpr double Fs = 2000;  // kHz: the baseband at twice the rig's clock
+constexpr double Amp = 4000; // of 16384
 
 class TSpectrMeasuredPlan : public TSpectrRig {
   protected:
