@@ -3,44 +3,24 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <mutex>
-#include <new>
-#include <stdexcept>
 
-namespace {
-
-// FFTW's planner is not thread-safe; only fftwf_execute is.
-std::mutex& PlannerLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-} // namespace
-
-TFftForward::TFftForward(std::uint32_t Size) : FSize(Size) {
-    if (Size < 2 || Size > 65536 || (Size & (Size - 1)) != 0)
-        throw std::invalid_argument("FFT size " + std::to_string(Size) +
-                                    " is not a power of two from 2 to 65536");
-    std::lock_guard lock(PlannerLock());
+TFftForward::TFftForward(std::uint32_t Size, TFftPlanner& Planner)
+    : FSize(Size), FPlans(Planner.Handle(Size)) {
     FIn = TPageArray<std::complex<float>>(Size);
     FOut = TPageArray<std::complex<float>>(Size);
-    FPlan = fftwf_plan_dft_1d(static_cast<int>(Size), reinterpret_cast<fftwf_complex*>(FIn.Data()),
-                              reinterpret_cast<fftwf_complex*>(FOut.Data()), FFTW_FORWARD, FFTW_ESTIMATE);
-    if (FPlan == nullptr)
-        throw std::bad_alloc();
-    // Planned by estimate: measuring would hold up the window for up to a second per size,
-    // for a transform only a few per cent faster.
     std::fill(FIn.Data(), FIn.Data() + Size, std::complex<float>{});
     std::fill(FOut.Data(), FOut.Data() + Size, std::complex<float>{});
 }
 
-TFftForward::~TFftForward() {
-    std::lock_guard lock(PlannerLock());
-    fftwf_destroy_plan(static_cast<fftwf_plan>(FPlan));
-}
-
 void TFftForward::ExecuteUnscaled() noexcept {
-    fftwf_execute(static_cast<fftwf_plan>(FPlan));
+    // The plans were made on other arrays of the same alignment (FFTW's allocator), out of place.
+    const auto plan = static_cast<fftwf_plan>(FPlans.Plan(&FRanMeasured));
+    if (!FRequested) {
+        FPlans.RequestMeasured();
+        FRequested = true;
+    }
+    fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex*>(FIn.Data()),
+                      reinterpret_cast<fftwf_complex*>(FOut.Data()));
 }
 
 void TFftForward::Execute() noexcept {

@@ -1,20 +1,19 @@
 // Forward complex FFT of one size over FFTW (single precision), with its own work arrays from
-// the page allocator.
+// the page allocator and its plans from a planner.
 #pragma once
 
 #include <complex>
 #include <cstdint>
 
 #include "FftPages.h"
+#include "FftPlanner.h"
 
 class TFftForward {
   public:
-    // Size: a power of two from 2 to 65536 (std::invalid_argument otherwise). Plans the
-    // transform (below a millisecond); std::bad_alloc or std::runtime_error when there is no
-    // memory. Both arrays start zeroed. Plans are made and freed under one process-wide lock, so
-    // transforms may be built on any thread.
-    explicit TFftForward(std::uint32_t Size);
-    ~TFftForward();
+    // Size: a power of two from 2 to 65536 (std::invalid_argument otherwise). Plans nothing: the
+    // planner's plans of that size are taken, so a transform may be built on any thread at once.
+    // std::bad_alloc or std::runtime_error when there is no memory. Both arrays start zeroed.
+    explicit TFftForward(std::uint32_t Size, TFftPlanner& Planner = TFftPlanner::Process());
     TFftForward(const TFftForward&) = delete;
     TFftForward& operator=(const TFftForward&) = delete;
 
@@ -24,15 +23,20 @@ class TFftForward {
     const std::complex<float>* Out() const noexcept { return FOut.Data(); }
 
     // Out := the forward DFT of In divided by Size(): Out[k] = 1/N sum x[n] e^(-j 2 pi k n / N).
-    // In is kept.
+    // In is kept. The first run asks the planner for the measured plan; each run takes the best
+    // plan ready then (the estimate plan until the measured one is made). Never waits.
     void Execute() noexcept;
     // Out := the forward DFT of In without the division (a caller that folds 1/N into its own
     // scaling).
     void ExecuteUnscaled() noexcept;
+    // The last run took the measured plan.
+    bool RanMeasured() const noexcept { return FRanMeasured; }
 
   private:
     std::uint32_t FSize;
     TPageArray<std::complex<float>> FIn;
     TPageArray<std::complex<float>> FOut;
-    void* FPlan = nullptr; // fftwf_plan
+    TFftPlanner::THandle FPlans;
+    bool FRequested = false;
+    bool FRanMeasured = false;
 };

@@ -58,7 +58,7 @@ const float* TFftSpectrum::AddReal16(const std::int16_t* Samples, float Referenc
     const std::uint32_t n = Size();
     float* in = reinterpret_cast<float*>(FFft.In());
     const float* w = FScaledWindow.data();
-    for (std::uint32_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         in[2 * k] = static_cast<float>(Samples[k]) * w[2 * k];
         in[2 * k + 1] = 0.0f;
     }

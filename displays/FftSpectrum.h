@@ -37,6 +37,9 @@ class TFftSpectrum {
     // One spectrum from Size() real 16-bit samples (imaginary parts zero): the wideband view.
     const float* AddReal16(const std::int16_t* Samples, float Reference) noexcept;
 
+    // The last spectrum's transform ran on the measured plan (see TFftForward).
+    bool RanMeasured() const noexcept { return FFft.RanMeasured(); }
+
     // The last result (UsredFFT), Size() values; zeros before the first spectrum.
     const float* Averaged() const noexcept { return FOut.data(); }
     // The last spectrum before averaging (20 log10 of the magnitude), dB; nullptr before the

@@ -64,7 +64,7 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {
     float* x = reinterpret_cast<float*>(X);
     if (P == 2 || P == 4 || P == 8) {
         for (unsigned p = P; p > 1; p /= 2) {
-            for (std::uint32_t k = 0; k < N; ++k) {
+            for (std::size_t k = 0; k < N; ++k) {
                 const float re = x[2 * k], im = x[2 * k + 1];
                 x[2 * k] = re * re - im * im;
                 x[2 * k + 1] = 2.0f * re * im;
@@ -72,7 +72,7 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {
         }
         return;
     }
-    for (std::uint32_t k = 0; k < N; ++k) {
+    for (std::size_t k = 0; k < N; ++k) {
         const float a = x[2 * k], b = x[2 * k + 1];
         float re = a, im = b;
         for (unsigned p = 1; p < P; ++p) {
@@ -92,7 +92,7 @@ FFT_SIMD_CLONES bool MagnitudeDbLoop(const float* __restrict x, float* __restric
                                      float scale2) {
     const std::int32_t floor = Bits(FloorPower);
     std::int32_t anyBelow = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         const float re = x[2 * k], im = x[2 * k + 1];
         const float p = (re * re + im * im) * scale2;
         // The floor's exact value where it applied, chosen by a mask, not a branch.

@@ -2,8 +2,10 @@
 
 #include "AppWindows.h"
 #include "CmdLine.h"
+#include "FftPlanner.h"
 #include "fmMain.h"
 #include "platform/ConsoleMessageService.h"
+#include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "platform/qt/QtServices.h"
 #include "widgets/AppFont.h"
@@ -69,6 +71,9 @@ int RunProgram(QApplication& app) {
     }
 
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    // The displays' transforms: measured plans made off this thread, wisdom kept in the folder.
+    TFftPlanner planner({platform::ExePath() + TFftPlanner::WisdomFileName, true, {}});
+    TFftPlanner::Install(&planner);
     CreateWindows();
     fmMain->DevNum = cmd.DeviceNum;
     const bool times = PrintTimes();

@@ -1,8 +1,11 @@
-// One spectrum frame of 32768 points (scaling and window, FFT, magnitude, logarithm, average)
-// against FFTW's bare transform of the same size and plan, reported as a ratio; and the spectrum
-// window's whole processing of a 32768-point block (copy, frame, drawing into the plot, repaint):
-// the frames per second it sustains and the share of a core it takes at the capture timer's pace
-// (one block per 50 ms). Build Release; run build/bench-bin/bench_spectrum.
+// One spectrum frame of 32768 points (scaling and window, FFT, magnitude, logarithm, average) on
+// the chain's measured plan against FFTW's bare transform of the same size, planned by estimate
+// and by measurement, reported as ratios; and the spectrum window's whole processing of a
+// 32768-point block (copy, frame, drawing into the plot, repaint): the frames per second it
+// sustains and the share of a core it takes at the capture timer's pace (one block per 50 ms).
+// The bare transforms run first, in a child process of their own: the wisdom of their measured
+// plan would otherwise reach the chain's plans. Build Release; run build/bench-bin/bench_spectrum.
+#include "FftPlanner.h"
 #include "FftSpectrum.h"
 #include "ScopePlot.h"
 #include "fmSpectr.h"
@@ -13,10 +16,16 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +47,7 @@ const std::vector<std::int16_t>& Samples() {
     return iq;
 }
 
-// FFTW's transform alone, planned as the chain plans it (estimate) and by measurement.
+// FFTW's transform alone, planned by estimate and by measurement (the child process).
 void BareFft(benchmark::State& state, unsigned flags) {
     fftwf_complex* in = fftwf_alloc_complex(N);
     fftwf_complex* out = fftwf_alloc_complex(N);
@@ -63,11 +72,16 @@ void BM_FftwBareMeasured(benchmark::State& state) {
     BareFft(state, FFTW_MEASURE);
 }
 
-// One frame of the chain; range(0): the power P.
+// One frame of the chain on its measured plan; range(0): the power P.
 void BM_SpectrumFrame(benchmark::State& state) {
     TFftSpectrum chain(N, 20);
     const auto& iq = Samples();
     const auto harm = static_cast<unsigned>(state.range(0));
+    // The first frame asks for the measured plan; the frames timed run on it.
+    chain.AddComplex16(iq.data(), harm, 0.0f);
+    TFftPlanner::Process().WaitIdle();
+    if (!TFftPlanner::Process().HasMeasured(N))
+        state.SkipWithError("no measured plan");
     for (auto _ : state)
         benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), harm, 0.0f));
 }
@@ -82,6 +96,8 @@ void BM_SpectrWindowFrame(benchmark::State& state) {
     window.cbSizeFFT->setCurrentIndex(5);
     emit window.cbSizeFFT->activated(5);
     const auto& iq = Samples();
+    window.FFT(iq.data(), static_cast<std::uint32_t>(iq.size() * 2), 2000.0f);
+    TFftPlanner::Process().WaitIdle();
     for (auto _ : state) {
         window.FFT(iq.data(), static_cast<std::uint32_t>(iq.size() * 2), 2000.0f);
         window.iXYPlotSpectr->repaint();
@@ -96,26 +112,56 @@ BENCHMARK(BM_FftwBareMeasured)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrWindowFrame)->Unit(benchmark::kMicrosecond);
 
-// The console's report plus the figures set against each other.
-class TRatioReporter : public benchmark::ConsoleReporter {
+// The console's report, keeping each benchmark's CPU and real time per iteration (µs): of single
+// runs, or the medians of repeated ones.
+class TFigures : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // Single runs, or the medians of repeated ones.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!(run.run_type == Run::RT_Iteration || median) || run.iterations == 0)
+            if (!(run.run_type == Run::RT_Iteration || median) || run.iterations == 0 || run.error_occurred)
                 continue;
             CpuUs[run.run_name.str()] = run.GetAdjustedCPUTime();
             RealUs[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
+    std::map<std::string, double> CpuUs, RealUs;
+};
+
+// FFTW's bare transforms, run by the child: their CPU times as lines "name µs" on Out.
+class TBareFigures : public TFigures {
+  public:
+    explicit TBareFigures(int Out) : FOut(Out) {}
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto bare = CpuUs.find("BM_FftwBare");
+        TFigures::Finalize();
+        std::cout.flush();
+        std::ostringstream lines;
+        for (const auto& [name, us] : CpuUs)
+            lines << name << ' ' << us << '\n';
+        const std::string text = lines.str();
+        if (::write(FOut, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            std::perror("bench_spectrum: figures of the bare transforms");
+    }
+
+  private:
+    int FOut;
+};
+
+// The chain's and the window's figures set against the bare transforms of the child.
+class TRatioReporter : public TFigures {
+  public:
+    explicit TRatioReporter(std::map<std::string, double> Bare) : FBare(std::move(Bare)) {}
+    void Finalize() override {
+        TFigures::Finalize();
         const auto frame = CpuUs.find("BM_SpectrumFrame/1");
-        if (bare != CpuUs.end() && frame != CpuUs.end() && bare->second > 0)
-            std::printf("frame / bare transform (CPU time): %.2f\n", frame->second / bare->second);
+        for (const auto& [name, label] :
+             {std::pair<const char*, const char*>{"BM_FftwBare", "frame / bare transform (CPU time)"},
+              {"BM_FftwBareMeasured", "frame / measured FFT"}}) {
+            const auto bare = FBare.find(name);
+            if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
+                std::printf("%s: %.2f\n", label, frame->second / bare->second);
+        }
         const auto window = CpuUs.find("BM_SpectrWindowFrame");
         const auto windowReal = RealUs.find("BM_SpectrWindowFrame");
         if (window != CpuUs.end() && windowReal != RealUs.end() && windowReal->second > 0) {
@@ -126,19 +172,69 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    std::map<std::string, double> CpuUs, RealUs;
+    std::map<std::string, double> FBare;
 };
+
+// Runs FFTW's bare transforms in a child process (before any thread or plan of this one) and
+// returns their figures by name.
+std::map<std::string, double> BareInChild(int argc, char** argv) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        std::perror("bench_spectrum: pipe");
+        std::exit(1);
+    }
+    std::fflush(stdout);
+    std::cout.flush();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        std::perror("bench_spectrum: fork");
+        std::exit(1);
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        benchmark::Initialize(&argc, argv);
+        TBareFigures figures(pipeFds[1]);
+        benchmark::RunSpecifiedBenchmarks(&figures, "BM_FftwBare");
+        benchmark::Shutdown();
+        std::fflush(stdout);
+        std::cout.flush();
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::map<std::string, double> figures;
+    std::istringstream lines(text);
+    std::string name;
+    for (double us; lines >> name >> us;)
+        figures[name] = us;
+    return figures;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::map<std::string, double> bare = BareInChild(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The offscreen platform's notes about window geometry are no figures.
     setenv("QT_LOGGING_RULES", "default.warning=false", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The chain's transforms as in the program: measured plans made on the planner's thread.
+    TFftPlanner planner({"", true, {}});
+    TFftPlanner::Install(&planner);
+    TRatioReporter reporter(std::move(bare));
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_Spectr");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "FftForward.h"
 #include "FftSpectrum.h"
 #include "FftSteps.h"
+#include "NaiveDft.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +82,7 @@ TEST(FftForward, EqualsANaiveDftDividedByN) {
             x[n] = cd(fft.In()[n].real(), fft.In()[n].imag());
         }
         fft.Execute();
-        double worst = 0;
-        for (std::uint32_t k = 0; k < N; ++k) {
-            cd sum = 0;
-            for (std::uint32_t n = 0; n < N; ++n)
-                sum += x[n] * std::polar(1.0, -2 * Pi * ((static_cast<std::uint64_t>(k) * n) % N) / N);
-            sum /= N;
-            worst = std::max(worst, std::abs(sum - cd(fft.Out()[k].real(), fft.Out()[k].imag())));
-        }
+        const double worst = testsupport::LargestDifference(fft.Out(), testsupport::NaiveDftDividedByN(x));
         // Input of unit power: each bin about 1/sqrt(N); single precision.
         EXPECT_LT(worst, 1e-5) << "largest difference to the naive DFT";
         // The input is kept.
