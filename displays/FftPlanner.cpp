@@ -1,6 +1,7 @@
 #include "FftPlanner.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ReadFileAtMost.h"
 
 #include <fftw3.h>
 
@@ -191,12 +192,13 @@ void TFftPlanner::THandle::RequestMeasured() const noexcept {
 TFftPlanner::TFftPlanner(TOptions Options) : FShared(std::make_shared<TShared>()) {
     TShared& s = *FShared;
     s.Options = std::move(Options);
-    const std::optional<std::string> wisdom =
-        s.Options.WisdomPath.empty() ? std::nullopt
-                                     : platform::ReadSmallFile(s.Options.WisdomPath, MaxWisdomBytes);
+    std::string wisdom;
+    const bool haveWisdom =
+        !s.Options.WisdomPath.empty() &&
+        platform::ReadFileAtMost(s.Options.WisdomPath, MaxWisdomBytes, wisdom) == platform::FileRead::Done;
     const std::lock_guard lock(PlannerLock());
-    if (wisdom)
-        s.WisdomRead = fftwf_import_wisdom_from_string(wisdom->c_str()) != 0;
+    if (haveWisdom)
+        s.WisdomRead = fftwf_import_wisdom_from_string(wisdom.c_str()) != 0;
     // Estimate plans touch no array: one pair of the largest size serves every size.
     const TScratch scratch(MaxSize);
     if (scratch.In == nullptr || scratch.Out == nullptr)

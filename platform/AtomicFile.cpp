@@ -24,36 +24,6 @@ bool WriteAll(int fd, std::string_view data) {
 
 } // namespace
 
-std::optional<std::string> ReadSmallFile(const std::string& Path, std::size_t MaxBytes) {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> content;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= MaxBytes) {
-        std::string data(MaxBytes + 1, '\0');
-        std::size_t got = 0;
-        bool ok = true;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ok = false;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        // A file that grew past the limit while it was read counts as too long.
-        if (ok && got <= MaxBytes) {
-            data.resize(got);
-            content = std::move(data);
-        }
-    }
-    ::close(fd);
-    return content;
-}
-
 bool WriteFileAtomically(const std::string& Path, std::string_view Data, std::optional<mode_t> Mode,
                          int* Error) noexcept {
     int error = ENOMEM;

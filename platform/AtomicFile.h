@@ -1,4 +1,4 @@
-// Whole small files read and written in one step.
+// Whole small files written in one step.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,6 @@
 #include <sys/types.h>
 
 namespace platform {
-
-// The content of Path when it is a regular file of at most MaxBytes bytes; nullopt for a missing
-// file, any other kind of file (a FIFO is never waited on), a longer file or a read error. Any
-// thread; blocks for the read.
-std::optional<std::string> ReadSmallFile(const std::string& Path, std::size_t MaxBytes);
 
 // Replaces Path with Data: a temporary file in the same folder, flushed to disk, then renamed
 // over Path (a symbolic link there is replaced, not followed), so that a reader sees the old or

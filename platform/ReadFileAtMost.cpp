@@ -1,20 +1,42 @@
 #include "ReadFileAtMost.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 FileRead ReadFileAtMost(const std::string& Path, std::size_t Limit, std::string& Bytes) {
     Bytes.clear();
-    std::ifstream file(Path, std::ios::binary);
-    if (!file)
+    // Opened without waiting for a pipe's writer; only a regular file is read.
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return FileRead::Failed;
-    Bytes.resize(Limit + 1);
-    file.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    if (file.bad())
-        return FileRead::Failed;
-    Bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return Bytes.size() > Limit ? FileRead::TooLarge : FileRead::Done;
+    struct stat st {};
+    FileRead result = FileRead::Failed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        Bytes.resize(Limit + 1);
+        std::size_t got = 0;
+        result = FileRead::Done;
+        while (got < Bytes.size()) {
+            const ssize_t n = ::read(fd, Bytes.data() + got, Bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                result = FileRead::Failed;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        Bytes.resize(got);
+        if (result == FileRead::Done && got > Limit)
+            result = FileRead::TooLarge;
+    }
+    ::close(fd);
+    if (result == FileRead::Failed)
+        Bytes.clear();
+    return result;
 }
 
 } // namespace platform
