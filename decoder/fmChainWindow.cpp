@@ -16,10 +16,7 @@ TChainWindow::TChainWindow(const QString& Name, const QString& Caption) : TForm(
 }
 
 void TChainWindow::FormShow() {
-    if (fmMain != nullptr) {
-        const QPoint centre = fmMain->frameGeometry().center();
-        move(centre.x() - frameGeometry().width() / 2, centre.y() - frameGeometry().height() / 2);
-    }
+    CentreOnOwner();
     ShowSettings();
 }
 

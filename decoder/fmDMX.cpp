@@ -430,6 +430,6 @@ void TfmDMX::LoadDMX() {
         if (fmInfo == nullptr)
             return;
         fmInfo->ShowInfo(ReportPath);
-        fmInfo->show();
+        fmInfo->ShowInFront();
     });
 }

@@ -81,7 +81,7 @@ class TfmMain : public TForm, public TMainSettings {
 
     // ---- Demodulator page (MainDemodPage.cpp) -------------------------------------------------
     QListWidget* lbNumChannel = nullptr;
-    // Read-only boxes of the group "Измерение", written by SyncTimer6 (kHz).
+    // Read-only boxes of the group "Измерение" below the pages, written by SyncTimer6 (kHz).
     QLineEdit* edMCarrFreqMon = nullptr;
     QLineEdit* edMClockFreqMon = nullptr;
     // Central frequency of the converter, MHz; enabled only in converter mode (DemMode 0).
@@ -135,6 +135,8 @@ class TfmMain : public TForm, public TMainSettings {
     // ---- Lamps and polling timers (MainLamps.cpp) ---------------------------------------------
     // Integral lamp panel beside the channel list.
     QWidget* iLedMPanel = nullptr;
+    // Group "Измерение" beside gbAru below the pages: measured carrier and clock, decoder errors.
+    QGroupBox* gbMeasure = nullptr;
     // Lamp notebook below the measurement panel; its second page holds the current channel's lamps.
     QStackedWidget* SyncNotebook = nullptr;
     QGroupBox* gbMSync = nullptr;
@@ -232,7 +234,7 @@ class TfmMain : public TForm, public TMainSettings {
     class QComboBox* cbMChanOrder = nullptr;
     class QComboBox* cbMInvSpectr = nullptr;
     QPushButton* bMLoadDec = nullptr; // "Применить"
-    // Error ratio of the loaded decoder, in the group "Измерение".
+    // Error ratio of the loaded decoder, in the group "Измерение" below the pages.
     QLineEdit* edDecErrors = nullptr;
     TTimer* SyncTimer3 = nullptr; // decoder FPGAs' overheating, 1000 ms; switches itself off
     TTimer* SyncTimer4 = nullptr; // decoder sync lamps and error ratio, 500 ms
@@ -330,7 +332,7 @@ class TfmMain : public TForm, public TMainSettings {
 
     // ---- Gain-control group (MainGainControl.cpp) ----
     void BuildMeasurePanel();
-    // "Режим АРУ 2" with cbRegARU2 and the group GroupBox1, for the demodulator page's layout.
+    // "Режим АРУ 2" with cbRegARU2 above the group GroupBox1, a column of the demodulator page.
     QWidget* BuildGainModeBox();
     // UpdateNotebooks' part: gbAru caption, "РРУ2" ticked from MCRRU2 and its click action.
     void ShowGainChannel();
@@ -358,6 +360,8 @@ class TfmMain : public TForm, public TMainSettings {
     void CreateLamps();
     QWidget* BuildLampPanel();
     void BuildSyncNotebook();
+    // gbMeasure with edMCarrFreqMon, edMClockFreqMon and edDecErrors.
+    void BuildMeasureGroup();
     static TPaintBox* AddLamp(QWidget* parent, const QString& name, int x, int y, int size);
     // UpdateNotebooks' part: gbMSync caption.
     void ShowLampChannel();
