@@ -16,10 +16,7 @@ TChainWindow::TChainWindow(const QString& Name, const QString& Caption) : TForm(
 }
 
 void TChainWindow::FormShow() {
-    if (MainLink != nullptr) {
-        const QPoint centre = MainLink->FrameCentre();
-        move(centre.x() - frameGeometry().width() / 2, centre.y() - frameGeometry().height() / 2);
-    }
+    CentreOnOwner();
     ShowSettings();
 }
 

@@ -4,6 +4,7 @@
 #include "board/RWThread_DMD.h"
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
+#include "platform/qt/OnScreenMessageBox.h"
 #include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 
@@ -29,7 +30,7 @@ std::vector<TDisplayWindow*>& Displays() {
 
 bool BoxConfirm(const std::string& Text) {
     // Titled as the message service titles its boxes by kind.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString::fromStdString(Text),
+    platform::OnScreenMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString::fromStdString(Text),
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;

@@ -227,25 +227,6 @@ void TfmMain::BuildDecoderPage() {
     decLayout->addLayout(chanColumn);
     decLayout->addLayout(right, 1);
 
-    // The decoder's error ratio sits in the demodulator page's group "Измерение".
-    edDecErrors = new QLineEdit;
-    edDecErrors->setObjectName("edDecErrors");
-    edDecErrors->setReadOnly(true);
-    edDecErrors->setToolTip("Вероятность битовой ошибки на входе декодера.");
-    auto* measure = gbDem->findChild<QGroupBox*>("gbMeasure");
-    if (auto* box = measure ? qobject_cast<QBoxLayout*>(measure->layout()) : nullptr) {
-        // The group's row of read-outs stays as it is; the error ratio goes below it.
-        auto* readouts = new QHBoxLayout;
-        while (box->count() > 0)
-            readouts->addItem(box->takeAt(0));
-        box->setDirection(QBoxLayout::TopToBottom);
-        box->addLayout(readouts);
-        auto* row = new QHBoxLayout;
-        row->addWidget(BuddyLabel("Ошибки декодера", edDecErrors));
-        row->addWidget(edDecErrors, 1);
-        box->addLayout(row);
-    }
-
     // Operator actions only; the refresh blocks the signals while it sets values.
     connect(clbMDec, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMDecClickCheck(clbMDec->row(item)); }); });
@@ -353,7 +334,7 @@ void TfmMain::clbMDecClickCheck(int Row) {
     case 0:
         // The decoder stage cannot be switched off here: its mark opens the decoder window.
         fmDEC->DEC.DECON_OFF = true;
-        fmDEC->show();
+        fmDEC->ShowInFront();
         break;
     case 1:
         fmDECMDescrmbl->DECDiff = flag;
@@ -370,20 +351,20 @@ void TfmMain::clbMDecClickCheck(int Row) {
     case 2:
         fmDECMDescrmbl->MDECDscrmbl.MDECDscrmblON = ticked;
         if (ticked)
-            fmDECMDescrmbl->show();
+            fmDECMDescrmbl->ShowInFront();
         else if (fmDECMDescrmbl->isVisible())
             fmDECMDescrmbl->hide();
         break;
     case 6:
         fmMRSDescrmbl->MRSDscrmbl.MRSDscrmblON = ticked;
         if (ticked)
-            fmMRSDescrmbl->show();
+            fmMRSDescrmbl->ShowInFront();
         else if (fmMRSDescrmbl->isVisible())
             fmMRSDescrmbl->hide();
         break;
     case 4:
         if (ticked)
-            fmRS->show();
+            fmRS->ShowInFront();
         else
             fmRS->hide();
         fmRS->RS.RSON = ticked;

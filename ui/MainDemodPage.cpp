@@ -269,33 +269,15 @@ void TfmMain::BuildDemodPage() {
     channelForm->addRow(BuddyLabel("Слежение за несущей", cbMCarrFreqMon), cbMCarrFreqMon);
     channelForm->addRow(BuddyLabel("АПЧ", cbMAPCH), cbMAPCH);
 
-    auto* measureGroup = new QGroupBox("Измерение");
-    measureGroup->setObjectName("gbMeasure");
-    edMCarrFreqMon = new QLineEdit;
-    edMClockFreqMon = new QLineEdit;
-    const std::pair<QLineEdit*, const char*> measured[2] = {
-        {edMCarrFreqMon, "Измеренное значение несущей частоты"},
-        {edMClockFreqMon, "Измеренное значение тактовой частоты"}};
-    auto* measureRow = new QHBoxLayout(measureGroup);
-    for (const auto& [box, hint] : measured) {
-        box->setReadOnly(true);
-        box->setToolTip(hint);
-        box->setAccessibleName(hint);
-        measureRow->addWidget(box);
-    }
-    edMCarrFreqMon->setObjectName("edMCarrFreqMon");
-    edMClockFreqMon->setObjectName("edMClockFreqMon");
-
     auto* boxColumn = new QVBoxLayout;
     boxColumn->addLayout(centralRow);
     boxColumn->addWidget(gbNumChannel);
-    boxColumn->addWidget(measureGroup);
-    boxColumn->addWidget(BuildGainModeBox());
     boxColumn->addStretch(1);
 
     auto* demLayout = new QHBoxLayout(gbDem);
     demLayout->addLayout(listColumn);
     demLayout->addLayout(boxColumn, 1);
+    demLayout->addWidget(BuildGainModeBox());
 
     // Operator actions only: `activated` does not fire when the refresh selects an item.
     const std::pair<QComboBox*, void (TfmMain::*)()> combos[6] = {

@@ -173,19 +173,16 @@ void TfmMain::BuildMeasurePanel() {
 QWidget* TfmMain::BuildGainModeBox() {
     auto* box = new QWidget;
     box->setObjectName("GainModeBox");
-    auto* layout = new QHBoxLayout(box);
+    auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* modeColumn = new QVBoxLayout;
     cbRegARU2 = new QComboBox;
     cbRegARU2->setObjectName("cbRegARU2");
     cbRegARU2->addItems({"Медленный", "Нормальный", "Быстрый", "Импульсный", "Пользовательский"});
     connect(cbRegARU2, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { RunGuarded([this, index] { cbRegARU2Change(index); }); });
-    modeColumn->addWidget(BuddyLabel("Режим АРУ 2", cbRegARU2));
-    modeColumn->addWidget(cbRegARU2);
-    modeColumn->addStretch(1);
-    layout->addLayout(modeColumn);
+    layout->addWidget(BuddyLabel("Режим АРУ 2", cbRegARU2));
+    layout->addWidget(cbRegARU2);
 
     GroupBox1 = new QGroupBox("Пользовательский");
     GroupBox1->setObjectName("GroupBox1");

@@ -7,10 +7,13 @@
 #include "board/VirelHWClass.h"
 #include "platform/MessageService.h"
 #include "platform/Services.h"
+#include "widgets/Labelled.h"
 #include "widgets/PaintBox.h"
 #include "widgets/Timer.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -20,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -272,6 +276,34 @@ void TfmMain::BuildSyncNotebook() {
     pbiLedMDRs = AddLamp(gbMSync, "pbiLedMDRs", 345, 35, 20);
     pbiLedMPrmg = AddLamp(gbMSync, "pbiLedMPrmg", 383, 35, 20);
     SyncNotebook->setCurrentIndex(1);
+}
+
+void TfmMain::BuildMeasureGroup() {
+    gbMeasure = new QGroupBox("Измерение", this);
+    gbMeasure->setObjectName("gbMeasure");
+    auto* grid = new QGridLayout(gbMeasure);
+    const std::tuple<QLineEdit*&, const char*, const char*> measured[2] = {
+        {edMCarrFreqMon, "edMCarrFreqMon", "Измеренное значение несущей частоты"},
+        {edMClockFreqMon, "edMClockFreqMon", "Измеренное значение тактовой частоты"}};
+    int column = 0;
+    for (const auto& [box, name, hint] : measured) {
+        box = new QLineEdit;
+        box->setObjectName(name);
+        box->setReadOnly(true);
+        box->setToolTip(hint);
+        box->setAccessibleName(hint);
+        // Room for a 10 GHz figure with its four decimals.
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance("00000000.0000") + 12);
+        grid->addWidget(box, 0, column++);
+    }
+    edDecErrors = new QLineEdit;
+    edDecErrors->setObjectName("edDecErrors");
+    edDecErrors->setReadOnly(true);
+    edDecErrors->setToolTip("Вероятность битовой ошибки на входе декодера.");
+    auto* errors = new QHBoxLayout;
+    errors->addWidget(BuddyLabel("Ошибки декодера", edDecErrors));
+    errors->addWidget(edDecErrors, 1);
+    grid->addLayout(errors, 1, 0, 1, 2);
 }
 
 void TfmMain::ShowLampChannel() {

@@ -6,10 +6,6 @@
 #include <QAction>
 #include <QGroupBox>
 
-QPoint TfmMain::FrameCentre() const {
-    return frameGeometry().center();
-}
-
 void TfmMain::RepaintNow() {
     repaint();
 }
@@ -40,5 +36,5 @@ void TfmMain::ShowInfo(const std::string& FileName) {
     if (fmInfo == nullptr)
         return;
     fmInfo->ShowInfo(FileName);
-    fmInfo->show();
+    fmInfo->ShowInFront();
 }

@@ -262,49 +262,36 @@ void TfmMain::ConnectMenuItem(QAction* item, void (TfmMain::*handler)()) {
 
 namespace {
 
-// A window created at start-up, shown non-modal in front of the others.
-void ShowInFront(QWidget* form) {
-    if (form == nullptr)
-        return;
-    form->show();
-    form->raise();
-    form->activateWindow();
+// A window created at start-up, shown non-modal in front of the others with the keyboard focus.
+void OpenInFront(TForm* form) {
+    if (form != nullptr)
+        form->ShowInFront();
 }
 
 } // namespace
 
 void TfmMain::mConfigClick() {
-    ShowInFront(fmOptions);
+    OpenInFront(fmOptions);
 }
 
 void TfmMain::mExitClick() {
     close();
 }
 
-namespace {
-
-// A window created at start-up, shown non-modal.
-void ShowForm(TForm* form) {
-    if (form != nullptr)
-        form->show();
-}
-
-} // namespace
-
 void TfmMain::mVectDiagClick() {
-    ShowForm(fmVectDiag);
+    OpenInFront(fmVectDiag);
 }
 
 void TfmMain::mPanoramaClick() {
-    ShowForm(fmPanorama);
+    OpenInFront(fmPanorama);
 }
 
 void TfmMain::mSpectrClick() {
-    ShowForm(fmSpectr);
+    OpenInFront(fmSpectr);
 }
 
 void TfmMain::mHistogrammClick() {
-    ShowForm(fmHistogramm);
+    OpenInFront(fmHistogramm);
 }
 
 void TfmMain::mHelpClick() {
@@ -313,5 +300,5 @@ void TfmMain::mHelpClick() {
 }
 
 void TfmMain::mAboutClick() {
-    ShowInFront(fmVerInf);
+    OpenInFront(fmVerInf);
 }

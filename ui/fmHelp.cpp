@@ -107,9 +107,7 @@ bool TfmHelp::ShowContents() {
     }
     Browser->setSource(QUrl::fromLocalFile(path));
     Browser->verticalScrollBar()->setValue(0);
-    show();
-    raise();
-    activateWindow();
+    ShowInFront();
     return true;
 }
 
@@ -131,6 +129,5 @@ void TfmHelp::FormShow() {
     if (FPlaced || parentWidget() == nullptr || !parentWidget()->isVisible())
         return;
     FPlaced = true;
-    const QRect owner = parentWidget()->frameGeometry();
-    move(pos() + owner.center() - frameGeometry().center());
+    CentreOnOwner();
 }

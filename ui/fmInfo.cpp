@@ -1,6 +1,5 @@
 #include "fmInfo.h"
 
-#include "fmMain.h"
 #include "platform/FileExists.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/TextFile.h"
@@ -49,8 +48,5 @@ void TfmInfo::bApplyClick() {
 }
 
 void TfmInfo::FormShow() {
-    if (fmMain != nullptr) {
-        const QRect main = fmMain->frameGeometry();
-        move(main.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnOwner();
 }

@@ -12,12 +12,14 @@
 #include "fmOptions.h"
 #include "platform/Services.h"
 #include "widgets/PaintBox.h"
+#include "widgets/ScrollPage.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -27,6 +29,7 @@ TfmMain* fmMain = nullptr;
 
 namespace {
 
+// A page of the page control holding one group.
 QGroupBox* PageGroup(QTabWidget* pages, const QString& pageName, const QString& pageCaption,
                      const QString& groupName) {
     auto* page = new QWidget;
@@ -34,9 +37,22 @@ QGroupBox* PageGroup(QTabWidget* pages, const QString& pageName, const QString& 
     pages->addTab(page, pageCaption);
     auto* group = new QGroupBox("Многоканальный режим", page);
     group->setObjectName(groupName);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
     return group;
+}
+
+// The filled group of a page scrolls when the window is smaller than the page; at the window's
+// smallest the page still shows some twenty lines of text.
+void ScrollPageGroup(QGroupBox* group) {
+    QWidget* page = group->parentWidget();
+    auto* content = new QWidget;
+    group->setParent(content);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(group);
+    auto* scroll = new TScrollPage(content);
+    scroll->setMinimumHeight(20 * scroll->fontMetrics().lineSpacing());
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(scroll);
 }
 
 } // namespace
@@ -53,11 +69,18 @@ TfmMain::TfmMain() : TForm("fmMain", "ВИРЕЛ-М V2.2") {
     BuildMenu();
     BuildPages();
     layout->addWidget(MainPageControl, 1);
+    // The measurement panel below the pages, always visible: gains and measurements side by side,
+    // the current channel's lamps below them.
     BuildMeasurePanel();
+    BuildMeasureGroup();
     BuildSyncNotebook();
-    layout->addWidget(gbAru);
+    auto* panel = new QHBoxLayout;
+    panel->addWidget(gbAru, 1);
+    panel->addWidget(gbMeasure);
+    layout->addLayout(panel);
     layout->addWidget(SyncNotebook);
-    resize(470, 600);
+    // The designed size: every page whole; the first show fits it to the screen.
+    resize(sizeHint());
     FormCreate();
     // The bring-up ticks "РРУ1" from the stored manual flag; a change runs the click handler.
     Rru1CheckHook = [this](bool checked) {
@@ -88,6 +111,8 @@ void TfmMain::BuildPages() {
     BuildDemodPage();
     BuildDecoderPage();
     BuildRecordPage();
+    for (QGroupBox* group : {gbDem, gbDec, gbRec})
+        ScrollPageGroup(group);
 }
 
 void TfmMain::UpdateNotebooks() {

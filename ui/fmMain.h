@@ -60,7 +60,6 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     void UpdateMChannel() override;
     void UpdateDecoder() override;
     // The rest of the link of the windows below (widgets/MainLink.h). Main thread.
-    QPoint FrameCentre() const override;
     void RepaintNow() override;
     bool ConfigItemEnabled() const override;
     void SetConfigItemEnabled(bool Enabled) override;
@@ -91,7 +90,7 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
 
     // ---- Demodulator page (MainDemodPage.cpp) -------------------------------------------------
     QListWidget* lbNumChannel = nullptr;
-    // Read-only boxes of the group "Измерение", written by SyncTimer6 (kHz).
+    // Read-only boxes of the group "Измерение" below the pages, written by SyncTimer6 (kHz).
     QLineEdit* edMCarrFreqMon = nullptr;
     QLineEdit* edMClockFreqMon = nullptr;
     // Central frequency of the converter, MHz; enabled only in converter mode (DemMode 0).
@@ -145,6 +144,8 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     // ---- Lamps and polling timers (MainLamps.cpp) ---------------------------------------------
     // Integral lamp panel beside the channel list.
     QWidget* iLedMPanel = nullptr;
+    // Group "Измерение" beside gbAru below the pages: measured carrier and clock, decoder errors.
+    QGroupBox* gbMeasure = nullptr;
     // Lamp notebook below the measurement panel; its second page holds the current channel's lamps.
     QStackedWidget* SyncNotebook = nullptr;
     QGroupBox* gbMSync = nullptr;
@@ -242,7 +243,7 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     class QComboBox* cbMChanOrder = nullptr;
     class QComboBox* cbMInvSpectr = nullptr;
     QPushButton* bMLoadDec = nullptr; // "Применить"
-    // Error ratio of the loaded decoder, in the group "Измерение".
+    // Error ratio of the loaded decoder, in the group "Измерение" below the pages.
     QLineEdit* edDecErrors = nullptr;
     TTimer* SyncTimer3 = nullptr; // decoder FPGAs' overheating, 1000 ms; switches itself off
     TTimer* SyncTimer4 = nullptr; // decoder sync lamps and error ratio, 500 ms
@@ -340,7 +341,7 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
 
     // ---- Gain-control group (MainGainControl.cpp) ----
     void BuildMeasurePanel();
-    // "Режим АРУ 2" with cbRegARU2 and the group GroupBox1, for the demodulator page's layout.
+    // "Режим АРУ 2" with cbRegARU2 above the group GroupBox1, a column of the demodulator page.
     QWidget* BuildGainModeBox();
     // UpdateNotebooks' part: gbAru caption, "РРУ2" ticked from MCRRU2 and its click action.
     void ShowGainChannel();
@@ -368,6 +369,8 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     void CreateLamps();
     QWidget* BuildLampPanel();
     void BuildSyncNotebook();
+    // gbMeasure with edMCarrFreqMon, edMClockFreqMon and edDecErrors.
+    void BuildMeasureGroup();
     static TPaintBox* AddLamp(QWidget* parent, const QString& name, int x, int y, int size);
     // UpdateNotebooks' part: gbMSync caption.
     void ShowLampChannel();

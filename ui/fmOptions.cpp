@@ -313,15 +313,8 @@ void TfmOptions::BuildPathsPage() {
     connect(bPath3, &QPushButton::clicked, this, Guarded([this](bool) { bPath3Click(); }));
 }
 
-void TfmOptions::CentreOnMainWindow() {
-    if (fmMain == nullptr)
-        return;
-    const QPoint centre = fmMain->frameGeometry().center();
-    move(centre.x() - frameGeometry().width() / 2, centre.y() - frameGeometry().height() / 2);
-}
-
 void TfmOptions::FormShow() {
-    CentreOnMainWindow();
+    CentreOnOwner();
     OptNotebook->setCurrentIndex(0);
     if (BoardObj != nullptr) {
         edHWSN->setText(DecodeText(BoardObj->GetHardwareSN()));

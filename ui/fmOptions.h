@@ -89,7 +89,6 @@ class TfmOptions : public TForm, public TOptionsSettings {
     // One path row: label above, the field and its browse button below.
     QPushButton* AddPathRow(QGridLayout* grid, int row, const QString& label, const QString& name,
                             QLineEdit*& edit, const QString& buttonName);
-    void CentreOnMainWindow();
 
     void cbIntSyncClick();
     void cbChSyncClick();

@@ -57,15 +57,10 @@ void TfmPUInfo::FormShow() {
 void TfmPUInfo::BeginSearch(std::uint8_t Channel, std::uint8_t OldFormat) {
     FChannel = Channel;
     FOldFormat = OldFormat;
-    if (fmMain != nullptr) {
-        // At the centre of the main window.
-        const QRect main = fmMain->frameGeometry();
-        move(main.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnOwner();
     if (isVisible())
         FormShow();
-    else
-        show();
+    ShowInFront();
     ShowInfo("Накопление...");
 }
 

@@ -1,6 +1,5 @@
 #include "fmVerInf.h"
 
-#include "fmMain.h"
 #include "widgets/SlotGuard.h"
 
 #include <QLabel>
@@ -133,11 +132,8 @@ TfmVerInf::TfmVerInf() : TForm("fmVerInf", "О программе") {
 void TfmVerInf::FormShow() {
     Panel1->setText("Версия программы : v3.02");
     Memo1->verticalScrollBar()->setValue(0);
-    if (fmMain != nullptr && fmMain->isVisible()) {
-        const QRect main = fmMain->frameGeometry();
-        const QRect own = frameGeometry();
-        move(pos() + main.center() - own.center());
-    }
+    if (parentWidget() != nullptr && parentWidget()->isVisible())
+        CentreOnOwner();
 }
 
 void TfmVerInf::bApplyClick() {

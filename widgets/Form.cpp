@@ -1,5 +1,6 @@
 #include "widgets/Form.h"
 
+#include "platform/qt/ScreenPlacement.h"
 #include "widgets/SlotGuard.h"
 
 #include <QCloseEvent>
@@ -21,6 +22,20 @@ void TForm::showEvent(QShowEvent* event) {
         return;
     FVisible.store(true, std::memory_order_release);
     RunGuarded([this] { FormShow(); });
+    platform::KeepOnScreen(this);
+}
+
+void TForm::ShowInFront() {
+    show();
+    raise();
+    activateWindow();
+    if (focusWidget() == nullptr)
+        focusNextPrevChild(true);
+}
+
+void TForm::CentreOnOwner() {
+    if (parentWidget() != nullptr)
+        platform::CentreOn(this, parentWidget()->window());
 }
 
 void TForm::hideEvent(QHideEvent* event) {

@@ -18,13 +18,22 @@ class TForm : public QWidget {
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+    // Shows the window non-modal (a hidden one runs its show event) and brings it to the front
+    // with the keyboard focus, on its last focused control or else its first: keys such as Esc
+    // and Alt+F4 then act on it. Every window the operator opens is opened so. Main thread.
+    void ShowInFront();
+
   protected:
-    // Show event: runs when the window is shown (not when restored from the task bar).
+    // Show event: runs when the window is shown (not when restored from the task bar). Afterwards
+    // the window is kept wholly inside the screen's available area.
     virtual void FormShow() {}
     // Close query: false refuses the close.
     virtual bool FormCloseQuery() { return true; }
     // Close event: runs after an allowed close, before the window hides.
     virtual void FormClose() {}
+
+    // Centres the window on the window that owns it (its parent), if any.
+    void CentreOnOwner();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

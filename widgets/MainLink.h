@@ -3,16 +3,12 @@
 // MainLink when it creates the main window and clears it when it frees it.
 #pragma once
 
-#include <QPoint>
-
 #include <string>
 
 class TRWThread_IQ;
 
 class TMainLink {
   public:
-    // Centre of the main window's frame, screen coordinates. Main thread.
-    virtual QPoint FrameCentre() const = 0;
     // Repaints the main window at once (before a display window's opening pause). Main thread.
     virtual void RepaintNow() = 0;
     // The "Настройки" menu item (mConfig): whether it exists and is enabled; enabling or disabling
@@ -33,7 +29,8 @@ class TMainLink {
     virtual void UpdateNotebooks() = 0;
     virtual void UpdateMChannel() = 0;
     virtual void UpdateDecoder() = 0;
-    // Shows the text file FileName in the information window (fmInfo), and the window. Main thread.
+    // Shows the text file FileName in the information window (fmInfo), and the window in front with
+    // the keyboard focus. Main thread.
     virtual void ShowInfo(const std::string& FileName) = 0;
 
   protected:

@@ -1,10 +1,10 @@
 #include "QtMessageService.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QThread>
 
 #include "platform/ConsoleMessageService.h"
+#include "platform/qt/OnScreenMessageBox.h"
 #include "platform/Services.h"
 
 namespace platform {
@@ -44,7 +44,7 @@ void QtMessageService::show(MessageKind kind, const std::string& text) {
         return;
     }
     auto showBox = [&] {
-        QMessageBox box(IconOf(kind), title_.isEmpty() ? DefaultTitle(kind) : title_,
+        OnScreenMessageBox box(IconOf(kind), title_.isEmpty() ? DefaultTitle(kind) : title_,
                         QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     };

@@ -2,6 +2,7 @@
 // (the guide's contents page from the program folder, links between pages and to anchors, the
 // navigation buttons, a missing guide).
 #include "MainGlobals.h"
+#include "ScreenAreaScope.h"
 #include "StartupFixture.h"
 #include "fmHelp.h"
 #include "fmMain.h"
@@ -217,6 +218,7 @@ TEST_F(AboutHelp, AboutWindowTextAndDesign) {
 // Shown without blocking, over the centre of the main window; every show sets the version line
 // again; "Закрыть" hides the window, the menu shows it again.
 TEST_F(AboutHelp, AboutShowsNonModalCentredAndCloses) {
+    const TScreenAreaScope screen(QRect(0, 0, 1920, 1040)); // room around the main window
     StartNoBoard();
     fmMain->move(260, 170);
     QApplication::processEvents();

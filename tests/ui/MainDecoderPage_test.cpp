@@ -621,8 +621,8 @@ TEST_F(TDecoderPage, CurrentChannelLampsReadTheSelectedChannelsStatus) {
 TEST_F(TDecoderPage, TheErrorRatioIsShownInExponentNotation) {
     UseSeparator(',');
     Begin();
-    // The box sits in the demodulator page's group "Измерение".
-    const auto* measure = fmMain->gbDem->findChild<QGroupBox*>("gbMeasure");
+    // The box sits in the group "Измерение" below the pages.
+    const auto* measure = fmMain->findChild<QGroupBox*>("gbMeasure");
     ASSERT_NE(measure, nullptr);
     EXPECT_TRUE(measure->isAncestorOf(fmMain->edDecErrors));
     EXPECT_EQ(fmMain->edDecErrors->accessibleName(), QString::fromUtf8("Ошибки декодера"));

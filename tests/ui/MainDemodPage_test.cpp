@@ -206,10 +206,12 @@ TEST_F(TDemodPage, ControlsCarryTheirCaptionsHintsAndItems) {
         {"edMCarrFreqMon", "Измеренное значение несущей частоты"},
         {"edMClockFreqMon", "Измеренное значение тактовой частоты"}};
     for (const auto& [name, hint] : measured) {
-        auto* box = page->findChild<QLineEdit*>(name);
+        // In the measurement panel below the pages.
+        auto* box = fmMain->findChild<QLineEdit*>(name);
         ASSERT_NE(box, nullptr) << name;
         EXPECT_TRUE(box->isReadOnly()) << name;
         EXPECT_EQ(box->toolTip(), QString(hint));
+        EXPECT_EQ(box->accessibleName(), QString(hint));
         auto* group = qobject_cast<QGroupBox*>(box->parentWidget());
         ASSERT_NE(group, nullptr) << name;
         EXPECT_EQ(group->title(), QString("Измерение"));
