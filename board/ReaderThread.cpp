@@ -41,7 +41,9 @@ void TReaderThread::Start() {
 }
 
 void TReaderThread::Terminate() {
-    stop_.request_stop(); // also ends a SleepFor and an analyser run at once
+    // The stream is closed here, before the call returns; a reader woken by the stop leaves it to us.
+    endByTerminate_.store(true, std::memory_order_release);
+    stop_.request_stop(); // also ends a wait, a SleepFor and an analyser run at once
     EndHandling();
     IsTerminated = true;
 }
@@ -127,7 +129,8 @@ void TReaderThread::Execute() noexcept {
     } catch (...) {
         // A reader ends quietly; its recording file is closed below.
     }
-    EndHandling();
+    if (!endByTerminate_.load(std::memory_order_acquire))
+        EndHandling();
     finished_.store(true, std::memory_order_release);
     Invoker().notify();
 }

@@ -98,6 +98,7 @@ class TReaderThread {
     bool started_ = false;
     std::atomic<bool> finished_{false};
     std::atomic<bool> endHandled_{false};
+    std::atomic<bool> endByTerminate_{false};
     std::mutex sleepMutex_;
     std::condition_variable_any sleepWake_;
 };
