@@ -3,8 +3,7 @@
 #include "widgets/SlotGuard.h"
 
 #include <QKeyEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,9 +80,8 @@ void TSpinButton::focusOutEvent(QFocusEvent* event) {
 void TSpinButton::paintEvent(QPaintEvent*) {
     if (!hasFocus())
         return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.backgroundColor = palette().color(QPalette::Window);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    // The focus frame in the highlight colour, whatever the style draws for focus.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FocusMargin)); // fills the margin at any scale
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTextDocument>
 
 #include <map>
 #include <set>
@@ -198,6 +199,16 @@ TEST_F(TAccessibleReadOuts, ValuesAreReadable) {
     const QString figure = QString::fromUtf8("ОСШ = 14.07дБ");
     ASSERT_EQ(fmVectDiag->Label1->text(), figure);
     EXPECT_EQ(Read(fmVectDiag->Label1, QAccessible::Name), figure);
+
+    // No label of any window hides its text behind a name of its own.
+    for (QWidget* window : AllWindows())
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (text.isEmpty() || Qt::mightBeRichText(text))
+                continue;
+            EXPECT_EQ(Read(label, QAccessible::Name), QString(text).remove('&'))
+                << (window->objectName() + "." + label->objectName()).toStdString();
+        }
     fmVectDiag->close();
 }
 

@@ -124,4 +124,18 @@ TEST_F(KeyboardOperation, ListMenusOpenFromTheKeyboardAtTheCurrentRow) {
     }
 }
 
+// Renders the demodulator page with the carrier spin button focused, for a look at its focus
+// frame (VIRELM_RENDER_DIR names the folder; skipped without it).
+TEST_F(KeyboardOperation, RenderFocusedSpinButton) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VIRELM_RENDER_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    fmMain->sbMCarrFreq->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
+    EXPECT_TRUE(
+        fmMain->grab().save(QString::fromStdString(std::string(dir) + "/spin-focus-" + scale + ".png")));
+}
+
 } // namespace
