@@ -7,6 +7,7 @@
 
 #include "ReaderSinks.h"
 #include "VirelHWClass.h"
+#include "platform/FailureText.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ void TRWThread_DMD::Launch(std::uint8_t Kind, std::vector<std::uint8_t> Collecte
     const std::vector<std::string> args(CMD_Line.begin() + 1, CMD_Line.end());
     const platform::LaunchResult result = Launcher().runAndWait(CMD_Line.front(), args, StopToken());
     if (!result.started) {
-        Messages().error(result.errorText);
+        Messages().error(
+            platform::FailureText("Не удалось запустить анализатор", CMD_Line.front(), result.errorText));
     } else if (result.stopped) {
         return; // shutdown ended the analyser
     }

@@ -9,6 +9,7 @@
 #include "SettingsKeys.h"
 #include "VirelHWClass.h"
 #include "platform/ExePath.h"
+#include "platform/FailureText.h"
 #include "platform/IniFile.h"
 #include "platform/Services.h"
 
@@ -165,6 +166,15 @@ void TStoregeClass::Load(const std::string& FileName_ini, bool DecoderOnly) {
             LoadValue(ini, v, targets, separator);
 }
 
+namespace {
+
+// A settings file that cannot be written, named in Russian before the settings layer's own text.
+std::string SaveFailure(const std::string& file, const std::string& systemText) {
+    return platform::FailureText("Не удалось сохранить настройки в файл", file, systemText);
+}
+
+} // namespace
+
 bool TStoregeClass::Save(const std::string& FileName_ini, bool DecoderOnly) {
     TStoreTargets targets;
     static_cast<TStoreBinding&>(targets) = Windows;
@@ -181,11 +191,11 @@ bool TStoregeClass::Save(const std::string& FileName_ini, bool DecoderOnly) {
         ini.updateFile();
         return true;
     } catch (const platform::IniWriteError& e) {
-        platform::Messages().error(e.what());
+        platform::Messages().error(SaveFailure(FileName_ini, e.what()));
     } catch (const std::logic_error&) {
         throw;
     } catch (const std::exception&) {
-        platform::Messages().error("Unable to write to " + FileName_ini);
+        platform::Messages().error(SaveFailure(FileName_ini, "Unable to write to " + FileName_ini));
     }
     return false;
 }

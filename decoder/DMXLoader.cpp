@@ -10,6 +10,7 @@
 
 #include "LoaderSupport.h"
 #include "board/VirelHWClass.h"
+#include "platform/FailureText.h"
 #include "platform/ReadFileAtMost.h"
 #include "platform/Services.h"
 
@@ -209,7 +210,7 @@ bool LoadNS(TVirelHWClass& Board, const TNS& NS, const std::string& ExePath, con
     }
     const platform::LaunchResult run = RunWithTimeout(tool, {NS.Descript, table, report}, Timeout);
     if (!run.started) {
-        Report(run.errorText.empty() ? "Не удалось запустить " + tool + "!" : run.errorText);
+        Report(platform::FailureText("Не удалось запустить", tool, run.errorText));
         return false;
     }
     if (run.stopped) {

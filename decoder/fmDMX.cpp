@@ -4,6 +4,7 @@
 #include "DMXRanges.h"
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
+#include "platform/FailureText.h"
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
@@ -418,8 +419,7 @@ void TfmDMX::EditFile(const QLineEdit* Edit) {
     const std::string path = Edit->text().toStdString();
     const platform::LaunchResult result = platform::Launcher().openDocument(path);
     if (!result.started)
-        platform::Messages().error(result.errorText.empty() ? "Не удалось открыть файл " + path + "!"
-                                                            : result.errorText);
+        platform::Messages().error(platform::FailureText("Не удалось открыть файл", path, result.errorText));
 }
 
 void TfmDMX::LoadDMX() {

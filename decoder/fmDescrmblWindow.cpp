@@ -2,6 +2,7 @@
 
 #include "board/Defines.h"
 #include "board/VirelHWClass.h"
+#include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"
 
@@ -190,13 +191,15 @@ bool TDescrmblWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != sgPolynom || Event->type() != QEvent::KeyPress)
         return TChainWindow::eventFilter(Watched, Event);
     const auto* key = static_cast<QKeyEvent*>(Event);
+    if (TypesNoCharacter(key->key()))
+        return false; // Delete, arrows, Home, Tab: the grid edits and moves as usual
     char32_t c = 0;
     if (key->key() == Qt::Key_Backspace)
         c = 8;
     else if (!key->text().isEmpty() && key->text().at(0).isPrint())
         c = key->text().toUcs4().value(0);
     else
-        return false; // arrows, Tab, Home: the grid moves as usual
+        return false; // no character typed (function keys)
     RunGuarded([&] { sgPolynomKeyPress(c); });
     return true; // taken or dropped: the grid itself never sees a typed character
 }

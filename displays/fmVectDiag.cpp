@@ -75,7 +75,7 @@ TfmVectDiag::TfmVectDiag()
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setAccessibleName("ОСШ");
+    // No accessible name: a screen reader reads the figure from the text ("ОСШ = 12,20дБ").
     Label1->setToolTip("Отношение сигнал/шум по скоплениям символов за последнюю секунду");
 
     // Under the figure while "Eb/No" takes a code rate of 1 for want of a loaded decoder chain.

@@ -7,6 +7,7 @@ PKGS=(
   libtsan2 # ThreadSanitizer runtime of the *_tsan test programs
   qtbase5-dev qtbase5-dev-tools
   libqwt-qt5-dev libfftw3-dev
+  qttranslations5-l10n # Qt's own texts in Russian (qtbase_ru.qm)
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
 )

@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/KeyboardMenu.h"
 #include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/SpinButton.h"
@@ -213,6 +214,7 @@ void TfmMain::BuildDemodPage() {
 
     pmApplForAll = new QMenu(this);
     pmApplForAll->setObjectName("pmApplForAll");
+    new TKeyboardMenu(lbNumChannel, pmApplForAll);
     QAction** const items[9] = {&pmModKind, &pmCarrFreq, &pmClockFreq, &pmFilter, &pmFapch,
                                 &pmPerStep, &pmClockMon, &pmCarrMon,   &pmAPCH};
     for (int i = 0; i < 9; ++i) {

@@ -166,7 +166,21 @@ void TfmMain::CreateLamps() {
         bind(pbiLedMDems[n], iLedMDems[n].get());
         bind(pbiLedMDecs[n], iLedMDecs[n].get());
     }
+    NameLamps();
     BindTimers();
+}
+
+void TfmMain::NameLamps() {
+    // What each lamp shows, as assistive technology announces it; its state is its description.
+    for (int n = 0; n < 16; ++n) {
+        pbiLedMDems[n]->setAccessibleName(QString("%1 канал: синхронизация демодулятора").arg(n + 1));
+        pbiLedMDecs[n]->setAccessibleName(QString("%1 канал: синхронизация декодера").arg(n + 1));
+    }
+    const std::pair<TPaintBox*, const char*> names[] = {{pbiLedMVN, "ВН"},     {pbiLedMTH, "ТЧ"},
+                                                        {pbiLedMDec, "ДЕК"},   {pbiLedMPrmg, "ДРС 1"},
+                                                        {pbiLedMDRs, "ДРС 2"}, {pbiLedRectangle1, "АЦП"}};
+    for (const auto& [box, name] : names)
+        box->setAccessibleName(QString::fromUtf8(name));
 }
 
 void TfmMain::BindTimers() {

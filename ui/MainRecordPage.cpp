@@ -10,9 +10,11 @@
 #include "board/VirelHWClass.h"
 #include "fmOptions.h"
 #include "fmVectDiag.h"
+#include "platform/FailureText.h"
 #include "platform/FileExists.h"
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/KeyboardMenu.h"
 #include "widgets/Labelled.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
@@ -236,6 +238,7 @@ QWidget* TfmMain::BuildRecordButtons() {
 void TfmMain::BuildRecordPopup() {
     pmRec = new QMenu(this);
     pmRec->setObjectName("pmRec");
+    new TKeyboardMenu(clbMRec, pmRec);
     pmRecFormat = pmRec->addMenu("Установить формат");
     pmRecFormat->setObjectName("pmRecFormat");
     pmRecForAll = pmRecFormat->addAction("Для всех");
@@ -435,7 +438,8 @@ void TfmMain::StartViewer(const std::string& Program, const char* Missing) {
         return;
     const platform::LaunchResult result = platform::Launcher().startDetached(Program, {*file});
     if (!result.started)
-        platform::Messages().error(result.errorText);
+        platform::Messages().error(
+            platform::FailureText("Не удалось запустить программу просмотра", Program, result.errorText));
 }
 
 void TfmMain::bMSignalClick() {

@@ -50,8 +50,18 @@ void TMyLedRect::SetActive(bool value) {
 }
 
 void TMyLedRect::Repaint() {
-    if (LedObject != nullptr && *LedObject != nullptr)
-        (*LedObject)->repaint();
+    if (LedObject == nullptr || *LedObject == nullptr)
+        return;
+    TPaintBox* box = *LedObject;
+    // The state as assistive technology reads it; told only when it changes.
+    const QString state = QString::fromUtf8(StateText(CActive));
+    if (box->accessibleDescription() != state)
+        box->setAccessibleDescription(state);
+    box->repaint();
+}
+
+const char* TMyLedRect::StateText(bool active) noexcept {
+    return active ? "включён" : "выключен";
 }
 
 void TMyLedRect::Draw(QPainter& canvas, int W, int H) const {

@@ -25,6 +25,10 @@ class TMyLedRect {
     // Stores the state and repaints at once, also when the state did not change.
     void SetActive(bool value);
 
+    // The state as the lamp's box tells it to assistive technology (its accessible description,
+    // updated with every state change): "включён" when active, "выключен" when not.
+    static const char* StateText(bool active) noexcept;
+
     // Paints the lamp on a W x H box; called from the paint event of the lamp's box.
     void Draw(QPainter& canvas, int W, int H) const;
 

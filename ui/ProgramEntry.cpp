@@ -8,7 +8,9 @@
 #include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "platform/qt/QtServices.h"
+#include "widgets/AccessibleCombo.h"
 #include "widgets/AppFont.h"
+#include "widgets/QtTranslation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -57,6 +59,8 @@ int RunProgram(QApplication& app) {
     platform::ConsoleMessageService console; // outlives the services, which restore the default
     platform::QtServices services("VIRELMM");
     UseDesktopFont(app);
+    InstallQtTranslation(app); // without it Qt's own texts stay English
+    InstallAccessibleCombo();
     if (ConsoleMessages())
         platform::SetMessageService(&console);
 

@@ -376,6 +376,8 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     void ShowLampChannel();
     // Sets the OnTimer handlers of SyncTimer5, SyncTimer6 and SyncTimer7.
     void BindTimers();
+    // Accessible names of the 38 lamps: what each shows.
+    void NameLamps();
     // Current channel's lock lamps (200 ms).
     void SyncTimerTimer5();
     // ADC lamp, measured carrier and clock, gain read-outs (500 ms).

@@ -44,39 +44,15 @@ constexpr std::uint32_t RegDecTemp = 526;
 constexpr std::uint32_t RegRsTemp = 654;
 const char* const Degrees = " °C";
 
-// A choice in a drop-down list comes only from its popup list: the wheel never changes the
-// choice, and with `keys` set neither do typed characters, keyboard search, arrows or paging on
-// the closed box. The keys that open the popup (F4, Space, Alt+Down) and focus moves still work.
-class TChoiceGuard : public QObject {
+// The wheel never changes the choice of a drop-down list.
+class TWheelGuard : public QObject {
   public:
-    TChoiceGuard(QComboBox* box, bool keys) : QObject(box), FKeys(keys) { box->installEventFilter(this); }
+    explicit TWheelGuard(QComboBox* box) : QObject(box) { box->installEventFilter(this); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel)
-            return true;
-        if (!FKeys || event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_F4:
-            return false;
-        case Qt::Key_Space:
-            return key->modifiers() != Qt::NoModifier;
-        case Qt::Key_Down:
-            return !(key->modifiers() & Qt::AltModifier);
-        default:
-            return true;
-        }
+        return event->type() == QEvent::Wheel || QObject::eventFilter(watched, event);
     }
-
-  private:
-    bool FKeys;
 };
 
 // Handler run through the general error handler.
@@ -197,7 +173,7 @@ void TfmOptions::BuildDemodPage() {
     cbDemMode->setObjectName("cbDemMode");
     cbDemMode->addItems({"L-конвертор", "ПЧ-140", "ПЧ-70"});
     cbDemMode->setFixedWidth(120);
-    new TChoiceGuard(cbDemMode, true);
+    new TComboKeysSwallowed(cbDemMode); // typed characters never select an input mode
     connect(cbDemMode, qOverload<int>(&QComboBox::activated), this,
             Guarded([this](int index) { cbDemModeChange(index); }));
 
@@ -265,7 +241,7 @@ void TfmOptions::BuildMiscPage() {
     cbSNRKind->setObjectName("cbSNRKind");
     cbSNRKind->addItems({"Ps/Pn", "Eb/No"});
     cbSNRKind->setFixedWidth(90);
-    new TChoiceGuard(cbSNRKind, false);
+    new TWheelGuard(cbSNRKind);
     connect(cbSNRKind, qOverload<int>(&QComboBox::activated), this,
             Guarded([this](int index) { cbSNRKindChange(index); }));
 

@@ -18,10 +18,32 @@ std::function<bool(char32_t)> TKeyFilter::Numeric(char32_t separator) {
     };
 }
 
+bool TypesNoCharacter(int key) {
+    switch (key) {
+    case Qt::Key_Delete: // X11 reports it with the text "\x7f"
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (TypesNoCharacter(key->key()))
+        return false;
     char32_t c = 0;
     switch (key->key()) {
     case Qt::Key_Return:
@@ -31,9 +53,6 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Backspace:
         c = 8;
         break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
     default: {
         const QString text = key->text();
         if (text.isEmpty())

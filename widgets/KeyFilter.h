@@ -8,13 +8,18 @@
 
 class QLineEdit;
 
+// Whether a key (Qt::Key) edits or moves within a text box without typing a character: Delete,
+// the arrows, Home, End, the paging keys, Insert, Tab.
+bool TypesNoCharacter(int key);
+
 class TKeyFilter : public QObject {
   public:
     // Admits(c) tells whether character c (a code point; 8 = Backspace, 13 = Enter) is admitted.
     // A refused character is dropped and Refused is shown in an information box (no box when
-    // Refused is empty). Keys that type no character (arrows, Home, Delete, Tab, function keys)
-    // pass untouched. On an admitted Enter, OnEnter runs (through the general error handler);
-    // Enter itself never reaches the box.
+    // Refused is empty). Keys that type no character pass untouched, whatever text the platform
+    // reports with them: the keys of TypesNoCharacter (also with Shift or Ctrl) and every key
+    // without text (function keys). On an admitted Enter, OnEnter runs (through the general
+    // error handler); Enter itself never reaches the box.
     TKeyFilter(QLineEdit* box, std::function<bool(char32_t)> Admits, std::string Refused);
 
     std::function<void()> OnEnter;

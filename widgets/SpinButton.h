@@ -1,4 +1,5 @@
-// A spin button: two small arrow buttons, up above down, that repeat while held.
+// A spin button: two small arrow buttons, up above down, that repeat while held. It takes the
+// focus with Tab; Up and Down (and their automatic repeats) then step as a click on the arrows.
 #pragma once
 
 #include <QWidget>
@@ -22,6 +23,12 @@ class TSpinButton : public QWidget {
     // Accessible names of the arrows: caption + " больше" / caption + " меньше"; the widget's own
     // accessible name and hint become caption and hint.
     void SetCaption(const QString& caption, const QString& hint = {});
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     QToolButton* FUp;

@@ -163,7 +163,10 @@ TEST_F(SearchTest, AnalyserThatCannotStartShowsTheSystemTextAndNoStaleReport) {
     const auto boxes = rig.Messages.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, platform::MessageKind::Error);
-    EXPECT_FALSE(boxes[0].text.empty());
+    // What failed and the analyser's file, then the system's text.
+    const std::string head = "Не удалось запустить анализатор " + rig.Folder + "Analysis/codeprobe: ";
+    EXPECT_EQ(boxes[0].text.rfind(head, 0), 0u) << boxes[0].text;
+    EXPECT_GT(boxes[0].text.size(), head.size()) << boxes[0].text;
     EXPECT_TRUE(rig.Sinks.Calls("Report").empty());
     EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The operator's text for a settings file that cannot be written: Russian, the file, then the
+// settings layer's own "Unable to write to" text.
+std::string SaveFailure(const std::string& path) {
+    return "Не удалось сохранить настройки в файл " + path + ": Unable to write to " + path;
+}
+
 // Counts the file-system events that change one file of a folder: creation, writes, and another
 // file renamed onto it.
 class FileWatch {
@@ -77,7 +83,7 @@ TEST_F(StoreTest, UnwritableFileAtExitIsReportedOnceAndShutdownGoesOn) {
     const auto shown = Messages.messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(shown[0].text.rfind("Unable to write to " + path, 0), 0u) << shown[0].text;
+    EXPECT_EQ(shown[0].text, SaveFailure(path));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -92,7 +98,7 @@ TEST_F(StoreTest, ReadOnlyConfigIniAtExitIsReportedOnceAndKeptAsItWas) {
 
     EXPECT_NO_THROW(store.reset());
     ASSERT_EQ(Messages.count(), 1u);
-    EXPECT_EQ(Messages.texts()[0].rfind("Unable to write to " + ConfigPath(), 0), 0u) << Messages.texts()[0];
+    EXPECT_EQ(Messages.texts()[0], SaveFailure(ConfigPath()));
     EXPECT_EQ(ReadText(ConfigPath()), original);
 }
 
@@ -104,7 +110,7 @@ TEST_F(StoreTest, UnwritableUserFileIsReportedOnceAndTheStoreStaysUsable) {
     EXPECT_FALSE(store.SaveDecoderConfig(bad));
     ASSERT_EQ(Messages.count(), 2u);
     for (const std::string& text : Messages.texts())
-        EXPECT_EQ(text.rfind("Unable to write to " + bad, 0), 0u) << text;
+        EXPECT_EQ(text, SaveFailure(bad));
 
     EXPECT_TRUE(store.SaveConfig(ConfigPath()));
     EXPECT_EQ(Messages.count(), 2u);

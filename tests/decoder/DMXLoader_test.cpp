@@ -520,7 +520,11 @@ TEST_F(DMXFrameTool, ToolThatCannotStartReported) {
     fs::permissions(Dir / Tool, fs::perms::owner_read | fs::perms::owner_write);
     WriteFile(Table, "\x01");
     EXPECT_FALSE(Load(NS()));
-    EXPECT_EQ(Messages.count(), 1u);
+    ASSERT_EQ(Messages.count(), 1u);
+    // What failed and the tool's file, then the system's text.
+    const std::string text = Messages.texts()[0];
+    EXPECT_EQ(text.rfind("Не удалось запустить ", 0), 0u) << text;
+    EXPECT_NE(text.find(Tool + ": "), std::string::npos) << text;
     EXPECT_EQ(Writes(), Pairs({{15, 129}}));
     EXPECT_TRUE(Reports.empty());
 }

@@ -610,7 +610,9 @@ TEST_F(DMXWindow, EditButtonsOpenTheFile) {
     EXPECT_EQ(calls[0].program, "/frames/b.txt");
     EXPECT_EQ(calls[1].kind, platform::ProcessLauncherRecorder::CallKind::OpenDocument);
     EXPECT_EQ(calls[1].program, "/masks/a.msk");
-    EXPECT_EQ(Messages.Texts, std::vector<std::string>{"Нет приложения для этого файла"});
+    // What failed and the file, then the system's text.
+    EXPECT_EQ(Messages.Texts, std::vector<std::string>{
+                                  "Не удалось открыть файл /masks/a.msk: Нет приложения для этого файла"});
     EXPECT_TRUE(w.isVisible());
 }
 

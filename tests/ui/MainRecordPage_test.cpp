@@ -778,7 +778,10 @@ TEST_P(RecordViewers, TheViewerGetsTheCurrentChannelsFileAsItsOnlyArgument) {
     } else {
         EXPECT_TRUE(calls.empty());
     }
-    if (c.message)
+    if (c.message && !c.starts) // what failed, the program, then the system's text
+        EXPECT_EQ(Messages.Texts, std::vector<std::string>{"Не удалось запустить программу просмотра " +
+                                                           program.string() + ": " + c.message});
+    else if (c.message)
         EXPECT_EQ(Messages.Texts, std::vector<std::string>{c.message});
     else
         EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);

@@ -354,9 +354,9 @@ TEST_F(Options, InputModeResetsEveryCarrier) {
     EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
 }
 
-// Typed characters, arrows, paging and the wheel never choose an input mode; only the popup list
-// does. The display kind ignores the wheel but keeps its arrow keys.
-TEST_F(Options, InputModeOnlyFromThePopupList) {
+// Typed characters and the wheel never choose an input mode; the arrow keys move the choice as
+// in every drop-down list, and F4 opens the list. The display kind ignores the wheel too.
+TEST_F(Options, InputModeFromTheListAndArrowsNeverFromTypingOrWheel) {
     Open();
     BoardObj->DemMode = 0;
     fmOptions->close();
@@ -371,14 +371,23 @@ TEST_F(Options, InputModeOnlyFromThePopupList) {
     SimBoardControl::ClearLogs();
     TypeChar(box, "П"); // keyboard search would find "ПЧ-140"
     TypeChar(box, "p");
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up})
-        QTest::keyClick(box, key);
+    TypeChar(box, " ");
     wheel(box);
     EXPECT_EQ(box->currentIndex(), 0);
     EXPECT_EQ(BoardObj->DemMode, 0);
     EXPECT_EQ(CarrierOrLimitWrites(), 0);
     EXPECT_EQ(SimBoardControl::CallCount("SetCarrierMulti"), 0u);
     EXPECT_TRUE(Messages.Texts.empty());
+
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(BoardObj->DemMode, 1);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(BoardObj->DemMode, 0);
+    QTest::keyClick(box, Qt::Key_F4);
+    EXPECT_TRUE(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(BoardObj->DemMode, 0);
 
     // Alt+Down opens the list; a choice there is taken.
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);

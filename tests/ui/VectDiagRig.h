@@ -10,6 +10,7 @@
 #include "MainGlobals.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
+#include "fmVectDiag.h"
 
 namespace vectrig {
 
@@ -40,6 +41,15 @@ inline void PutSymbol(std::vector<std::uint8_t>& b, std::int8_t i8, std::int8_t 
     PutSymbol(b, i8, q8, std::uint8_t(q8));
 }
 
+// Three BPSK symbols, I8 = 40, 60, 50 with a zero second byte and Q = 0: under Ps/Pn the
+// constellation shows "ОСШ = 14.07дБ" for them (worked out in the constellation tests).
+inline std::vector<std::uint8_t> Figure1407Block() {
+    std::vector<std::uint8_t> block;
+    for (std::int8_t i8 : {40, 60, 50})
+        PutSymbol(block, i8, 0, 0);
+    return block;
+}
+
 class TSoftSymbolDisplay : public TStartup {
   protected:
     void SetUp() override {
@@ -63,6 +73,12 @@ class TSoftSymbolDisplay : public TStartup {
         if (!Live)
             virelm::sim::SimBoardControl::SetManualStepping(true);
         virelm::sim::SimBoardControl::ClearLogs();
+    }
+    // The constellation shown for the current channel under BPSK with the figure as Ps/Pn.
+    static void ShowBpskPsPn() {
+        BoardObj->MCModKind[BoardObj->CurrentChannel] = 0;
+        BoardObj->SNRKind = 0;
+        fmVectDiag->show();
     }
     int OldPause = 0;
 };

@@ -30,6 +30,7 @@ using virelm::sim::SimConfig;
 
 namespace {
 
+using vectrig::Figure1407Block;
 using vectrig::IqWrites;
 using vectrig::PutSymbol;
 
@@ -321,13 +322,8 @@ TEST_F(TVectDiag, FigureShowsEbNoWithTheLoadedCodeRates) {
 // would make it 75 and S = 38 (15.80 dB).
 TEST_F(TVectDiag, LabelShowsTheFigureBeforeTheBlocksLastSymbol) {
     StartBoard();
-    const std::uint8_t ch = BoardObj->CurrentChannel;
-    BoardObj->MCModKind[ch] = 0;
-    BoardObj->SNRKind = 0;
-    fmVectDiag->show();
-    std::vector<std::uint8_t> block;
-    for (std::int8_t i8 : {40, 60, 50})
-        PutSymbol(block, i8, 0, 0);
+    ShowBpskPsPn();
+    const std::vector<std::uint8_t> block = Figure1407Block();
     fmVectDiag->DrawVector(block.data(), std::uint32_t(block.size()));
     EXPECT_EQ(fmVectDiag->Label1->text(), QString::fromUtf8("ОСШ = 14.07дБ"));
     EXPECT_EQ(fmVectDiag->Stats().Count(1), 3); // the last symbol is counted all the same
@@ -341,10 +337,11 @@ TEST_F(TVectDiag, LabelShowsTheFigureBeforeTheBlocksLastSymbol) {
 
 TEST_F(TVectDiag, ControlsCarryAccessibleNames) {
     StartBoard();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{fmVectDiag->cbQamGrid, fmVectDiag->CbNumChannel,
-                                         fmVectDiag->PaintBox, fmVectDiag->Label1, fmVectDiag->lbRateUnknown})
+    for (QWidget* w : std::initializer_list<QWidget*>{fmVectDiag->cbQamGrid, fmVectDiag->CbNumChannel,
+                                                      fmVectDiag->PaintBox, fmVectDiag->lbRateUnknown})
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    // The figure's label has no name of its own: a name would hide its text from screen readers.
+    EXPECT_TRUE(fmVectDiag->Label1->accessibleName().isEmpty());
 }
 
 // End to end: the board's soft symbols at a set signal-to-noise ratio, captured at the window's

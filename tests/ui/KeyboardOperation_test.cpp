@@ -1,0 +1,141 @@
+// The main window worked from the keyboard: the spin buttons take the focus with Tab and step
+// with the arrow keys, the drop-down lists open with F4, and the lists' popup menus open with the
+// Menu key or Shift+F10 at the current row.
+#include "MainGlobals.h"
+#include "StartupFixture.h"
+#include "board/VirelHWClass.h"
+#include "fmMain.h"
+#include "widgets/SpinButton.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class KeyboardOperation : public TStartup {
+  protected:
+    void Begin() {
+        UseSeparator(U',');
+        Start(0);
+        ASSERT_NE(BoardObj, nullptr);
+        StopPolling();
+        fmMain->activateWindow();
+        QApplication::setActiveWindow(fmMain);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fmMain));
+    }
+};
+
+TEST_F(KeyboardOperation, SpinButtonsTakeTabFocusAndStepWithTheArrows) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    for (TSpinButton* spin : {fmMain->sbMCarrFreq, fmMain->sbMClockFreq, fmMain->sbRRU1, fmMain->sbRRU2})
+        EXPECT_TRUE(spin->focusPolicy() & Qt::TabFocus) << spin->objectName().toStdString();
+
+    const std::uint8_t ch = BoardObj->CurrentChannel;
+    BoardObj->MCCarrFreq[ch] = 1000000;
+    BoardObj->MCClockFreq[ch] = 500;
+    BoardObj->MCPerStep[ch] = 0.5;
+    fmMain->UpdateMChannel();
+    const struct {
+        QLineEdit* box;
+        TSpinButton* spin;
+        double* value;
+        double start;
+    } cases[] = {{fmMain->edMCarrFreq, fmMain->sbMCarrFreq, &BoardObj->MCCarrFreq[ch], 1000000},
+                 {fmMain->edMClockFreq, fmMain->sbMClockFreq, &BoardObj->MCClockFreq[ch], 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spin->objectName().toStdString());
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), c.spin);
+        QTest::keyClick(c.spin, Qt::Key_Up);
+        EXPECT_DOUBLE_EQ(*c.value, c.start + 0.5);
+        QTest::keyClick(c.spin, Qt::Key_Up);
+        QTest::keyClick(c.spin, Qt::Key_Down);
+        EXPECT_DOUBLE_EQ(*c.value, c.start + 0.5);
+        QTest::keyClick(c.spin, Qt::Key_Down);
+        EXPECT_DOUBLE_EQ(*c.value, c.start);
+        EXPECT_EQ(c.box->text(), QString::number(c.start, 'f', 0));
+    }
+    EXPECT_TRUE(Messages.Texts.empty());
+}
+
+TEST_F(KeyboardOperation, DropDownListsOpenWithF4AndMoveWithTheArrows) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    QComboBox* box = fmMain->cbMFilter;
+    const int before = box->currentIndex();
+    QTest::keyClick(box, Qt::Key_F4);
+    ASSERT_TRUE(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentIndex(), before);
+    QTest::keyClick(box, before + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_NE(box->currentIndex(), before);
+    EXPECT_EQ(BoardObj->MCFilter[BoardObj->CurrentChannel], box->currentIndex());
+}
+
+// The popup opens at the current row, from the Menu key, Shift+F10 or a keyboard context-menu
+// event, and not a second time while it is open.
+TEST_F(KeyboardOperation, ListMenusOpenFromTheKeyboardAtTheCurrentRow) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    const struct {
+        int page;
+        QListWidget* list;
+        QMenu* menu;
+    } lists[] = {{0, fmMain->lbNumChannel, fmMain->pmApplForAll}, {2, fmMain->clbMRec, fmMain->pmRec}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list->objectName().toStdString());
+        fmMain->MainPageControl->setCurrentIndex(l.page);
+        l.list->setFocus();
+        l.list->setCurrentRow(3);
+        const QRect row = l.list->visualItemRect(l.list->item(3));
+        const QPoint at = l.list->viewport()->mapToGlobal(row.center());
+        const auto sendKey = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+            QTest::keyClick(l.list, key, mods);
+        };
+        const std::function<void()> openers[] = {
+            [&] { sendKey(Qt::Key_Menu, Qt::NoModifier); },
+            [&] { sendKey(Qt::Key_F10, Qt::ShiftModifier); },
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                        l.list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(l.list, &event);
+            },
+        };
+        for (const auto& open : openers) {
+            open();
+            ASSERT_TRUE(l.menu->isVisible());
+            EXPECT_TRUE(l.menu->geometry().contains(at) || l.menu->pos() == at)
+                << l.menu->pos().x() << "," << l.menu->pos().y();
+            const QPoint shownAt = l.menu->pos();
+            QContextMenuEvent again(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+            QApplication::sendEvent(l.list, &again);
+            EXPECT_EQ(l.menu->pos(), shownAt);
+            l.menu->close();
+            EXPECT_FALSE(l.menu->isVisible());
+        }
+        EXPECT_EQ(l.list->currentRow(), 3);
+    }
+}
+
+// Renders the demodulator page with the carrier spin button focused, for a look at its focus
+// frame (VIRELM_RENDER_DIR names the folder; skipped without it).
+TEST_F(KeyboardOperation, RenderFocusedSpinButton) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VIRELM_RENDER_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    fmMain->sbMCarrFreq->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const std::string scale = std::getenv("QT_SCALE_FACTOR") ? std::getenv("QT_SCALE_FACTOR") : "1";
+    EXPECT_TRUE(
+        fmMain->grab().save(QString::fromStdString(std::string(dir) + "/spin-focus-" + scale + ".png")));
+}
+
+} // namespace
