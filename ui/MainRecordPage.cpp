@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/LeftClickSelects.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -138,6 +139,7 @@ void TfmMain::BuildRecordPage() {
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMRecClickCheck(clbMRec->row(item)); }); });
     // A press that changes the row runs the click action at once (also the keyboard's moves);
     // the release of that press does not run it again.
+    LeftClickSelectsOnly(clbMRec);
     connect(clbMRec, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
