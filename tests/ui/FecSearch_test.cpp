@@ -20,7 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -208,6 +210,24 @@ TEST_F(TFecSearch, CloseEndsTheSearchOnItsOwnChannelOnly) {
     EXPECT_EQ(BoardObj->RecFormat[5], 4);
     EXPECT_EQ(BoardObj->DMDChannel[5].Enable, 1);
     EXPECT_EQ(SimBoardControl::WrittenRegister(Dev, 0x170 + 5) & 0x10u, 0x10u); // output on
+}
+
+// The program closed while a search collects: the channel's own record format is what the
+// settings keep, not the search's 8-bit demodulator format.
+TEST_F(TFecSearch, ClosingDuringACollectionSavesTheChannelsOwnFormat) {
+    Begin(1, 2);
+    BoardObj->RecFormat[2] = 1;
+    fmMain->bMFind1->click();
+    ASSERT_EQ(fmPUInfo->SearchChannel(), std::optional<std::uint8_t>(2));
+    ASSERT_EQ(BoardObj->RecFormat[2], 3); // "Демодулятор - 8 бит" while it collects
+    Blocks(2, 2); // collecting, far from the collection's size
+    Close();
+    EXPECT_FALSE(fmPUInfo->SearchChannel());
+    std::ifstream in(Folder / "Config.ini", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\r\nRecFormat2=1\r\n"), std::string::npos) << text.str();
 }
 
 // The external road: refused before the decoder chain has loaded; afterwards it collects the
