@@ -800,6 +800,33 @@ TEST_F(TStartup, WithoutABoardNothingIsReportedOverheated) {
     fmMain->SyncTimer4->SetEnabled(false);
 }
 
+// Without a board nothing is loaded, so "Применить" looks for no image or table: a program folder
+// without decoder images loads the chain without a box.
+TEST_F(TStartup, WithoutABoardApplyLooksForNoImage) {
+    fs::remove(Folder / "Firmware"); // the link to the built images
+    fs::create_directory(Folder / "Firmware");
+    Start(255);
+    ASSERT_NE(BoardObj, nullptr);
+    // "НСК K=7" on QPSK; "TPC-Hamming" on 8PSK, which also takes a modulation table.
+    const std::pair<std::uint8_t, std::uint8_t> chains[] = {{0, 1}, {5, 3}};
+    for (const auto& [kind, modulation] : chains) {
+        SCOPED_TRACE(int(kind));
+        for (std::uint8_t ch = 0; ch < 8; ++ch) {
+            BoardObj->MCModKind[ch] = modulation;
+            BoardObj->MCClockFreq[ch] = 1000;
+        }
+        fmDEC->DEC.DECKind = kind;
+        fmDEC->DEC.TPCH.Kind = 0;
+        BoardObj->DECLoaded = false;
+        Messages.Texts.clear();
+        fmMain->bMLoadDec->click();
+        EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+        EXPECT_TRUE(BoardObj->DECLoaded);
+    }
+    fmMain->SyncTimer3->SetEnabled(false);
+    fmMain->SyncTimer4->SetEnabled(false);
+}
+
 // ---- Sync lamps against the simulated board's decoder ------------------------------------------
 
 struct SyncCase {
