@@ -17,9 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 using virelm::sim::SimBoardControl;
 using namespace demodreg;
@@ -264,11 +262,8 @@ TEST_F(TDisplayLife, ClosingTheProgramWithTheSpectrumOpenSavesTheChannelsOwnTrac
     ExpectTracking(true);
     Close();
     EXPECT_FALSE(fmSpectr->isVisible());
-    std::ifstream in(Folder / "Config.ini", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string ini = text.str();
+    const std::string ini = ConfigIni();
+    ASSERT_FALSE(ini.empty());
     for (int ch = 0; ch < 16; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_NE(ini.find("MCClockFreqMon" + std::to_string(ch) + "=" + std::to_string(OwnClockMon(ch))),

@@ -20,9 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -223,11 +221,8 @@ TEST_F(TFecSearch, ClosingDuringACollectionSavesTheChannelsOwnFormat) {
     Blocks(2, 2); // collecting, far from the collection's size
     Close();
     EXPECT_FALSE(fmPUInfo->SearchChannel());
-    std::ifstream in(Folder / "Config.ini", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("\r\nRecFormat2=1\r\n"), std::string::npos) << text.str();
+    const std::string ini = ConfigIni();
+    EXPECT_NE(ini.find("\r\nRecFormat2=1\r\n"), std::string::npos) << ini;
 }
 
 // The external road: refused before the decoder chain has loaded; afterwards it collects the

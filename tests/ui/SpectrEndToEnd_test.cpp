@@ -43,6 +43,15 @@ class TSpectrEndToEnd : public TSpectrRig {
         board.SetClockFreq_M(Ch);
         Messages.Texts.clear();
     }
+    // The window open with 32768 points and the samples raised to the fourth power, as the
+    // operator chooses them.
+    void OpenWithTheFourthPower() {
+        Open();
+        fmSpectr->cbSizeFFT->setCurrentIndex(5);
+        emit fmSpectr->cbSizeFFT->activated(5);
+        fmSpectr->cbHarm->setCurrentIndex(2); // "4"
+        emit fmSpectr->cbHarm->activated(2);
+    }
     // Blocks captured by the board and handed over by the IQ reader.
     static bool Capture(int blocks) {
         for (int i = 0; i < blocks; ++i) {
@@ -66,12 +75,8 @@ class TSpectrEndToEnd : public TSpectrRig {
 
 TEST_F(TSpectrEndToEnd, CarrierButtonConvergesOnTheSignal) {
     StartSignal();
-    Open();
+    OpenWithTheFourthPower();
     TfmSpectr& w = *fmSpectr;
-    w.cbSizeFFT->setCurrentIndex(5);
-    emit w.cbSizeFFT->activated(5);
-    w.cbHarm->setCurrentIndex(2); // "4"
-    emit w.cbHarm->activated(2);
     ASSERT_TRUE(Capture(6));
     ASSERT_EQ(w.FFT_Size, 32768u);
     ASSERT_FLOAT_EQ(w.FClock, Fs);
@@ -96,12 +101,8 @@ TEST_F(TSpectrEndToEnd, CarrierButtonConvergesOnTheSignal) {
 TEST_F(TSpectrEndToEnd, ClockButtonKeepsARightClock) {
     constexpr double Signal = 980; // kHz
     StartSignal(Signal);
-    Open();
+    OpenWithTheFourthPower();
     TfmSpectr& w = *fmSpectr;
-    w.cbSizeFFT->setCurrentIndex(5);
-    emit w.cbSizeFFT->activated(5);
-    w.cbHarm->setCurrentIndex(2); // "4"
-    emit w.cbHarm->activated(2);
     ASSERT_TRUE(Capture(6));
     QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
     ASSERT_NEAR(BoardObj->MCCarrFreq[Ch], Carrier + Offset, Bin / P);
