@@ -6,10 +6,10 @@
 
 #include "DecCodes.h"
 #include "DecProductCode.h"
+#include "LoaderSupport.h"
 #include "board/BitClass.h"
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
-#include "LoaderSupport.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 

@@ -50,7 +50,6 @@ class TSLScopeAxis {
     // Off: a mouse pan leaves this axis alone, so its visible range stays the range the program
     // sets (on by default).
     void SetPannable(bool on) { FPannable = on; }
-    bool Pannable() const { return FPannable; }
 
     // On: the range follows the data of channel 0 at every RefreshView; includeZero keeps 0 in it.
     void SetAutoScaling(bool on, bool includeZero = false);

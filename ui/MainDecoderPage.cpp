@@ -252,14 +252,15 @@ void TfmMain::BuildDecoderPage() {
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMDecClickCheck(clbMDec->row(item)); }); });
     connect(clbMDec, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { clbMDecClick(); }); });
     // The keyboard's moves carry the summary grid's row along too.
-    connect(clbMDec, &QListWidget::itemSelectionChanged, this, [this] { RunGuarded([this] { clbMDecClick(); }); });
+    connect(clbMDec, &QListWidget::itemSelectionChanged, this,
+            [this] { RunGuarded([this] { clbMDecClick(); }); });
     connect(cbMChanOrder, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { cbMChanOrderChange(); }); });
     connect(cbMInvSpectr, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { cbMInvSpectrChange(); }); });
+    LeftClickSelectsOnly(lbMDecChan);
     // A press that changes the row (also the keyboard's moves) runs the click action at once; a
     // click on the row already selected runs it too, but not twice for one press.
-    LeftClickSelectsOnly(lbMDecChan);
     auto moved = std::make_shared<int>(-1);
     connect(lbMDecChan, &QListWidget::currentRowChanged, this, [this, moved](int row) {
         if (row < 0)

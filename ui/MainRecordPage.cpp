@@ -137,9 +137,9 @@ void TfmMain::BuildRecordPage() {
 
     connect(clbMRec, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMRecClickCheck(clbMRec->row(item)); }); });
+    LeftClickSelectsOnly(clbMRec);
     // A press that changes the row runs the click action at once (also the keyboard's moves);
     // the release of that press does not run it again.
-    LeftClickSelectsOnly(clbMRec);
     connect(clbMRec, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;

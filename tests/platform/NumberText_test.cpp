@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{9.99999999999999e-6, "9,99999999999999E-6"},
                       FormatCase{9.999999999999999e-6, "0,00001"}, // 15 digits round it up to 1E-5
                       FormatCase{0.0000099999, "9,9999E-6"}, FormatCase{0.000009, "9E-6"},
-                      FormatCase{-0.000009, "-9E-6"}, FormatCase{1.5e-7, "1,5E-7"}, FormatCase{-3e-12, "-3E-12"},
-                      FormatCase{123456789012345.0, "123456789012345"},
+                      FormatCase{-0.000009, "-9E-6"}, FormatCase{1.5e-7, "1,5E-7"},
+                      FormatCase{-3e-12, "-3E-12"}, FormatCase{123456789012345.0, "123456789012345"},
                       FormatCase{999999999999999.0, "999999999999999"}, FormatCase{1e15, "1E15"},
                       FormatCase{1234567890123456.0, "1,23456789012346E15"},
                       FormatCase{999999999999999.9, "1E15"}, FormatCase{1e300, "1E300"},

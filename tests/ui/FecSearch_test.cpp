@@ -218,7 +218,8 @@ TEST_F(TFecSearch, ClosingDuringACollectionSavesTheChannelsOwnFormat) {
     fmMain->bMFind1->click();
     ASSERT_EQ(fmPUInfo->SearchChannel(), std::optional<std::uint8_t>(2));
     ASSERT_EQ(BoardObj->RecFormat[2], 3); // "Демодулятор - 8 бит" while it collects
-    Blocks(2, 2); // collecting, far from the collection's size
+    // Collecting, far from the collection's size.
+    Blocks(2, 2);
     Close();
     EXPECT_FALSE(fmPUInfo->SearchChannel());
     const std::string ini = ConfigIni();

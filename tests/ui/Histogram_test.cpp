@@ -14,8 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cstdlib>
@@ -190,7 +190,8 @@ TEST_F(THistogram, DragPansTheValuesAndTheCountsAxisFollowsTheCounts) {
     const auto countsAxisFollows = [](std::uint64_t largest) {
         for (TSLScope* p : {fmHistogramm->iPlot1, fmHistogramm->iPlot2}) {
             EXPECT_DOUBLE_EQ(p->YAxis().CurrentMin(), 0.0) << p->objectName().toStdString();
-            EXPECT_DOUBLE_EQ(p->YAxis().CurrentMax(), 1.05 * double(largest)) << p->objectName().toStdString();
+            EXPECT_DOUBLE_EQ(p->YAxis().CurrentMax(), 1.05 * double(largest))
+                << p->objectName().toStdString();
         }
     };
     draw();

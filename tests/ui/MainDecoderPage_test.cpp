@@ -378,7 +378,9 @@ TEST_P(OtherButtons, LeaveTheCurrentChannel) {
     fmMain->MainPageControl->setCurrentIndex(c.page);
     QListWidget* list = fmMain->*c.list;
     QWidget* viewport = list->viewport();
-    const auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center() + QPoint(20, 0); };
+    const auto centre = [list](int row) {
+        return list->visualItemRect(list->item(row)).center() + QPoint(20, 0);
+    };
     QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(3));
     ASSERT_EQ(BoardObj->CurrentChannel, 3);
     SimBoardControl::ClearLogs();

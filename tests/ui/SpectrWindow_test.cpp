@@ -435,7 +435,8 @@ TEST_P(ClockPresses, ReachTheSignalsClockAndKeepIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ClockPresses,
-                         ::testing::Values(ClockWalkCase{"right", 980}, ClockWalkCase{"a_third_bin_high", 980.04},
+                         ::testing::Values(ClockWalkCase{"right", 980},
+                                           ClockWalkCase{"a_third_bin_high", 980.04},
                                            ClockWalkCase{"one_kHz_high", 981},
                                            ClockWalkCase{"ten_kHz_high", 990}),
                          [](const auto& info) { return std::string(info.param.name); });
