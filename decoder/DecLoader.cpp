@@ -6,10 +6,10 @@
 
 #include "DecCodes.h"
 #include "DecProductCode.h"
+#include "LoaderSupport.h"
 #include "board/BitClass.h"
 #include "board/VirelHWClass.h"
 #include "platform/ExePath.h"
-#include "platform/FileExists.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 
@@ -204,7 +204,7 @@ void AddStandard(TDecPlan& plan, const TTPCHCode& c, std::uint32_t rateCode) {
 }
 
 void PlanTPCH(TDecPlan& plan, const TDecSettings& s, std::uint8_t ModKind, double ClockFreq,
-              const std::string& decFolder, const std::string& image) {
+              const std::string& decFolder, const std::string& image, bool WithBoard) {
     const TTPCH& t = s.DEC.TPCH;
     if (!CheckIndex(plan, "DEC.TPCH.Kind", t.Kind, 0, TPCHNonStandard))
         return;
@@ -229,8 +229,9 @@ void PlanTPCH(TDecPlan& plan, const TDecSettings& s, std::uint8_t ModKind, doubl
         AddStandard(regs, *StandardTPCHCode(t.Kind), rateCode);
     }
 
+    // Without a board no table is loaded, so none is read.
     if (ModKind == Mod8PSK) {
-        if (!AddModTable(plan, decFolder, decFolder + TPCH8PSKTable))
+        if (WithBoard && !AddModTable(plan, decFolder, decFolder + TPCH8PSKTable))
             return;
     } else if (ModKind == Mod16QAM) {
         const std::uint8_t code = t.TPCOptions.MODCode;
@@ -238,7 +239,7 @@ void PlanTPCH(TDecPlan& plan, const TDecSettings& s, std::uint8_t ModKind, doubl
             return;
         const std::string table =
             code == 3 ? t.TPCOptions.ModeCodeFile : decFolder + ModulationTableFile(code);
-        if (!AddModTable(plan, decFolder, table))
+        if (WithBoard && !AddModTable(plan, decFolder, table))
             return;
     }
     plan.Steps.push_back({image, 0, 0});
@@ -328,7 +329,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> AddScramblerWrites(std::uin
     return {{4, Pol}, {5, Pol >> 8}, {20, Pol >> 16}, {6, Set}, {7, Set >> 8}, {22, Set >> 16}};
 }
 
-TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, const std::string& ExePath) {
+TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, const std::string& ExePath,
+                 bool WithBoard) {
     TDecPlan plan;
     const std::uint8_t kind = s.DEC.DECKind;
     if (kind != DecNSK7 && kind != DecTrellis && kind != DecTPCH && kind != DecTPC && kind != DecNSK8)
@@ -357,7 +359,7 @@ TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, 
         plan.Cod1 = 2.0f / 3.0f;
         break;
     case DecTPCH:
-        PlanTPCH(plan, s, ModKind, ClockFreq, decFolder, imagePath);
+        PlanTPCH(plan, s, ModKind, ClockFreq, decFolder, imagePath, WithBoard);
         break;
     case DecTPC:
         if (!CheckField(plan, "DEC.TPC.NumBlocks", "edTPCNumBlocks", s.DEC.TPC.NumBlocks))
@@ -376,7 +378,7 @@ TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, 
     default:
         break;
     }
-    if (plan.Refusal)
+    if (plan.Refusal || !WithBoard)
         return plan;
     // Every image must be there before anything is loaded.
     for (const TDecStep& step : plan.Steps) {
@@ -393,7 +395,8 @@ bool TDecLoader::LoadDEC(TVirelHWClass& Board, const TDecSettings& s, std::uint8
                          double ClockFreq) noexcept {
     bool loaded = false;
     RunGuarded([&] {
-        const TDecPlan plan = PlanDEC(s, ModKind, ClockFreq, platform::ExePath());
+        const TDecPlan plan =
+            PlanDEC(s, ModKind, ClockFreq, platform::ExePath(), Board.DeviceNum != decoder_support::NoBoard);
         if (!plan.Loads)
             return;
         if (plan.Refusal) {

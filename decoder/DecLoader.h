@@ -5,7 +5,8 @@
 //
 // A load is planned completely before the board is touched: a refused modulation, an invalid
 // setting, a product code that does not fit the registers or a missing image or table file is
-// reported and nothing is loaded.
+// reported and nothing is loaded. Without a board the settings are checked all the same, but no
+// file is looked for.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +69,11 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> FrameSyncWrites(const TFram
 std::vector<std::pair<std::uint32_t, std::uint32_t>> AddScramblerWrites(std::uint32_t Pol, std::uint32_t Set);
 
 // The load of the decoder chosen by s.DEC.DECKind for modulation ModKind (0 BPSK .. 5 8QAM) and
-// symbol clock ClockFreq (kHz). Reads the table files it needs; ExePath ends in '/'.
-TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, const std::string& ExePath);
+// symbol clock ClockFreq (kHz). Reads the table files it needs; ExePath ends in '/'. Without a
+// board (WithBoard false) nothing is loaded, so no image or table file is looked for or read:
+// the plan holds the images' steps and the registers' writes without the tables.
+TDecPlan PlanDEC(const TDecSettings& s, std::uint8_t ModKind, double ClockFreq, const std::string& ExePath,
+                 bool WithBoard = true);
 
 class TDecLoader {
   public:

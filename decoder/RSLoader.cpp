@@ -21,7 +21,6 @@ constexpr int RSCCheckSymbols = 16;
 constexpr std::uint32_t AddScrBit = 1u << 7;
 // Index that closes the parameter file.
 constexpr std::uint32_t ParamsEnd = 3;
-constexpr std::uint8_t NoBoard = 255; // device number of a run without a board
 
 const char* const NotLoaded = " Декодер Рида-Соломона не загружен!";
 const char* const FileMissingTail =
@@ -84,6 +83,7 @@ TRSLoadPlan PlanDVB(const TRS_DVB& p) {
 }
 
 using decoder_support::FileExists;
+using decoder_support::NoBoard;
 using decoder_support::Report;
 
 } // namespace

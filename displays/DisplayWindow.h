@@ -61,7 +61,8 @@ class TDisplayWindow : public TForm {
     void TrackingOff(std::array<std::uint8_t, 16>& OldPLL1, std::array<std::uint8_t, 16>& OldPLL2);
     // The flags saved by TrackingOff restored on all sixteen channels: SetARU2_M(ch);
     // MCClockFreqMon[ch] := OldPLL1[ch], MCCarrMon[ch] := OldPLL2[ch];
-    // SetKindOFModulation_M(ch). Nothing when TrackingOff has not run since the last restore.
+    // SetKindOFModulation_M(ch); then the main window's demodulator page shows them
+    // (UpdateMChannel). Nothing when TrackingOff has not run since the last restore.
     void TrackingRestore(const std::array<std::uint8_t, 16>& OldPLL1,
                          const std::array<std::uint8_t, 16>& OldPLL2);
     bool TrackingIsOff() const noexcept { return FTrackingOff; }

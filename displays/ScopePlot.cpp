@@ -446,8 +446,10 @@ bool TSLScope::eventFilter(QObject* object, QEvent* event) {
             const QRect cr = canvas()->contentsRect();
             const double dx = (p.x() - FPress.x()) * (FPanX1 - FPanX0) / std::max(1, cr.width());
             const double dy = (p.y() - FPress.y()) * (FPanY1 - FPanY0) / std::max(1, cr.height());
-            FXAxis.SetCurrentRange(FPanX0 - dx, FPanX1 - dx);
-            FYAxis.SetCurrentRange(FPanY0 + dy, FPanY1 + dy);
+            if (FXAxis.FPannable)
+                FXAxis.SetCurrentRange(FPanX0 - dx, FPanX1 - dx);
+            if (FYAxis.FPannable)
+                FYAxis.SetCurrentRange(FPanY0 + dy, FPanY1 + dy);
             return true;
         }
         if (FBanding) {

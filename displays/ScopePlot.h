@@ -47,6 +47,9 @@ class TSLScopeAxis {
     // Sets the visible range (the axis counts as zoomed until ZoomOff).
     void SetCurrentRange(double min, double max);
     bool Zoomed() const { return FZoomed; }
+    // Off: a mouse pan leaves this axis alone, so its visible range stays the range the program
+    // sets (on by default).
+    void SetPannable(bool on) { FPannable = on; }
 
     // On: the range follows the data of channel 0 at every RefreshView; includeZero keeps 0 in it.
     void SetAutoScaling(bool on, bool includeZero = false);
@@ -69,7 +72,7 @@ class TSLScopeAxis {
     int FAxis;
     double FMin = 0, FMax = 1, FCurMin = 0, FCurMax = 1;
     double FStep = 0;
-    bool FZoomed = false, FAuto = false, FAutoZero = false;
+    bool FZoomed = false, FAuto = false, FAutoZero = false, FPannable = true;
 };
 
 // One vertical cursor line (yellow); Position in X-axis units.

@@ -16,23 +16,24 @@ std::uint32_t ArgMax(const float* V, std::uint32_t From, std::uint32_t To) {
 
 } // namespace
 
+std::int64_t SpanBin(std::uint32_t N, float StepX, double F) {
+    if (N == 0 || !(StepX > 0) || !std::isfinite(StepX) || std::isnan(F))
+        return 0;
+    // Held within the span before rounding, so that no offset, however far outside, gives an
+    // index outside the array.
+    const double first = -static_cast<double>(N / 2);
+    const double last = static_cast<double>(N - N / 2) - 1;
+    return static_cast<std::int64_t>(std::nearbyint(std::clamp(F / StepX, first, last)));
+}
+
 float FindPeakFreq(const float* Values, std::uint32_t N, float StepX, float F1, float F2) {
     if (Values == nullptr || N == 0 || !(StepX > 0) || !std::isfinite(StepX))
         return 0.0f;
-    double lo = static_cast<double>(F1) / StepX;
-    double hi = static_cast<double>(F2) / StepX;
-    if (std::isnan(lo) || std::isnan(hi))
+    if (std::isnan(F1) || std::isnan(F2))
         return 0.0f;
-    if (lo > hi)
-        std::swap(lo, hi);
-    // Signed bins of the drawn span: -N/2 .. N - N/2 - 1 (held there before rounding, so that
-    // no range, however far zoomed out, gives an index outside the array).
-    const double first = -static_cast<double>(N / 2);
-    const double last = static_cast<double>(N - N / 2) - 1;
-    const auto bin = [&](double x) {
-        return static_cast<std::int64_t>(std::nearbyint(std::clamp(x, first, last)));
-    };
-    const std::int64_t c = bin(lo), e = bin(hi);
+    std::int64_t c = SpanBin(N, StepX, F1), e = SpanBin(N, StepX, F2);
+    if (c > e)
+        std::swap(c, e);
     const std::int64_t n = N;
     const auto offset = [&](std::uint32_t k) {
         const std::int64_t signedBin =

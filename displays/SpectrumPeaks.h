@@ -10,6 +10,10 @@
 // N is 0 or StepX is not a positive number.
 float FindPeakFreq(const float* Values, std::uint32_t N, float StepX, float F1, float F2);
 
+// Signed bin (-N/2 .. N - N/2 - 1) nearest to the offset F (kHz) with bin spacing StepX, held
+// within the drawn span; 0 when N is 0 or StepX is not a positive number.
+std::int64_t SpanBin(std::uint32_t N, float StepX, double F);
+
 // Local maximum near point Index of Points (Count points in display order, point i at distance
 // i StepX from the left edge): the largest value among points Index - 500 .. Index + 500, the
 // window held within 0 .. Count - 1 (an Index outside is held within too). The first point

@@ -24,6 +24,8 @@ TSLScope* MakePlot(const QString& name, const QString& title, QWidget* parent) {
     plot->XAxis().SetAutoScaling(true);
     plot->YAxis().SetRange(0, 100);
     plot->YAxis().SetMajorTicksStep(50);
+    // The mouse pans the values; the counts' axis always starts at 0 and follows the counts.
+    plot->YAxis().SetPannable(false);
     plot->SetNavigateMode(TNavigateMode::nmPan);
     plot->SetMouseZoom(false);
     return plot;
@@ -106,20 +108,22 @@ void TfmHistogramm::ShowCounts() {
 }
 
 void TfmHistogramm::ClearPlots() {
-    for (TSLScope* plot : {iPlot1, iPlot2}) {
-        plot->SetHold(false);
-        plot->Clear();
-        plot->RefreshView();
-        plot->SetHold(true);
-    }
+    Hist1ExCtrl->ResetView();
+    Hist2ExCtrl->ResetView();
+}
+
+void TfmHistogramm::ClearCounts() {
+    FCounts.Clear();
+    iPlot1->ZoomOff();
+    iPlot2->ZoomOff();
 }
 
 void TfmHistogramm::iPlot1DblClick() {
-    FCounts.Clear();
+    ClearCounts();
 }
 
 void TfmHistogramm::iPlot2DblClick() {
-    FCounts.Clear();
+    ClearCounts();
 }
 
 void TfmHistogramm::FormShow() {

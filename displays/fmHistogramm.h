@@ -39,11 +39,12 @@ class TfmHistogramm : public TSoftSymbolWindow {
     void FormClose() override;
 
   private:
-    // A double click on either plot: all 512 counts back to 0; the plots show it with the next
-    // block.
+    // A double click on either plot: all 512 counts back to 0 and both plots' full view; the
+    // plots show the counts with the next block.
     void iPlot1DblClick();
     void iPlot2DblClick();
-    // Both plots without points.
+    void ClearCounts();
+    // Both plots without points, in their full view.
     void ClearPlots();
     // Both plots redrawn from the counts.
     void ShowCounts();

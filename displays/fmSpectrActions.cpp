@@ -120,6 +120,14 @@ void TfmSpectr::bbMaxTIClick() {
     const float s = 0.4f * (max - min);
     const float f1 = FindPeakFreq(FDrawn, FFT_Size, Step_X, min, min + s);
     const float f2 = FindPeakFreq(FDrawn, FFT_Size, Step_X, max - s, max);
+    // The strongest bin on a band's outer edge is no line inside the band: the clock lines lie
+    // on the spectrum's edge (where it folds over) when the clock is right, or beyond the view.
+    // The clock then stays as it is.
+    const auto onOuterEdge = [this](float f, float edge) {
+        return SpanBin(FFT_Size, Step_X, f) == SpanBin(FFT_Size, Step_X, edge);
+    };
+    if (onOuterEdge(f1, min) || onOuterEdge(f2, max))
+        return;
     SetClock(RoundKHz(ClampSpectrClock(std::fabs(static_cast<double>(f2) - f1) / 2), DecSeparator).Value);
 }
 

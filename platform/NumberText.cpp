@@ -120,7 +120,8 @@ std::string FormatFloat(double value, char32_t separator) {
     std::string out = negative ? "-" : "";
     const int intDigits = exponent + 1; // digits before the decimal point in fixed notation
     const int n = static_cast<int>(digits.size());
-    if (intDigits > 15 || intDigits < -3) {
+    // Scientific only beyond 15 integer digits or below 0.00001 (value = 0.d... * 10^intDigits).
+    if (intDigits > 15 || intDigits < -4) {
         out += digits[0];
         if (n > 1)
             out += sep + digits.substr(1);

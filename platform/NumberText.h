@@ -15,10 +15,10 @@ namespace platform {
 std::optional<double> ParseFloat(std::string_view text, char32_t separator);
 
 // General format with at most 15 significant digits, trailing zeros dropped, `separator` as
-// the decimal point: fixed notation when the decimal exponent lies in the fixed range
-// (70000, 0,1, 1000000, 0,0001, 123456789012345), otherwise scientific with a mantissa and
-// "E" plus the exponent without leading zeros or '+' (1E-5, 1,5E-7, 1E15). NaN gives "NAN",
-// infinities "INF" and "-INF".
+// the decimal point: fixed notation from 0.00001 up to 15 integer digits (70000, 0,1, 1000000,
+// 0,00001, 123456789012345), otherwise scientific with a mantissa and "E" plus the exponent
+// without leading zeros or '+' (9E-6, 1,5E-7, 1E15). NaN gives "NAN", infinities "INF" and
+// "-INF".
 std::string FormatFloat(double value, char32_t separator);
 // A single-precision value as FormatFloat shows its shortest decimal (0.1f as "0,1", not
 // "0,100000001490116").

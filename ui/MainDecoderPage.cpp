@@ -19,6 +19,7 @@
 #include "fmVectDiag.h"
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
+#include "widgets/LeftClickSelects.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -231,10 +232,14 @@ void TfmMain::BuildDecoderPage() {
     connect(clbMDec, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMDecClickCheck(clbMDec->row(item)); }); });
     connect(clbMDec, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { clbMDecClick(); }); });
+    // The keyboard's moves carry the summary grid's row along too.
+    connect(clbMDec, &QListWidget::itemSelectionChanged, this,
+            [this] { RunGuarded([this] { clbMDecClick(); }); });
     connect(cbMChanOrder, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { cbMChanOrderChange(); }); });
     connect(cbMInvSpectr, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { cbMInvSpectrChange(); }); });
+    LeftClickSelectsOnly(lbMDecChan);
     // A press that changes the row (also the keyboard's moves) runs the click action at once; a
     // click on the row already selected runs it too, but not twice for one press.
     auto moved = std::make_shared<int>(-1);

@@ -14,6 +14,7 @@
 #include "widgets/KeyFilter.h"
 #include "widgets/KeyboardMenu.h"
 #include "widgets/Labelled.h"
+#include "widgets/LeftClickSelects.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/SpinButton.h"
 
@@ -125,8 +126,9 @@ QWidget* WithSpin(QLineEdit* box, TSpinButton* spin) {
 }
 
 // The channel list. Every left click (also on the row already selected) and every row change by
-// the keys runs OnClick; a right button leaves the selected row alone, its press is swallowed and
-// its release reported. Every release goes to OnMouseUp. The refresh's setCurrentRow runs nothing.
+// the keys runs OnClick; the other buttons leave the selected row alone (LeftClickSelectsOnly)
+// and their releases are reported. Every release goes to OnMouseUp. The refresh's setCurrentRow
+// runs nothing.
 class TChannelList : public QListWidget {
   public:
     std::function<void()> OnClick;
@@ -138,16 +140,6 @@ class TChannelList : public QListWidget {
         QListWidget::keyPressEvent(event);
         if (currentRow() != before && OnClick)
             RunGuarded(OnClick);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::RightButton)
-            return event->accept();
-        QListWidget::mousePressEvent(event);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::RightButton)
-            return event->accept();
-        QListWidget::mouseDoubleClickEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const Qt::MouseButton button = event->button();
@@ -207,6 +199,7 @@ void TfmMain::BuildDemodPage() {
     lbNumChannel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbNumChannel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbNumChannel->setFixedSize(44, 312);
+    LeftClickSelectsOnly(lbNumChannel);
     channelList->OnClick = [this] { lbNumChannelClick(); };
     channelList->OnMouseUp = [this](Qt::MouseButton button, const QPoint& globalPos) {
         lbNumChannelMouseUp(button, globalPos);

@@ -16,6 +16,7 @@
 #include "widgets/KeyFilter.h"
 #include "widgets/KeyboardMenu.h"
 #include "widgets/Labelled.h"
+#include "widgets/LeftClickSelects.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -138,6 +139,7 @@ void TfmMain::BuildRecordPage() {
 
     connect(clbMRec, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { clbMRecClickCheck(clbMRec->row(item)); }); });
+    LeftClickSelectsOnly(clbMRec);
     // A press that changes the row runs the click action at once (also the keyboard's moves);
     // the release of that press does not run it again.
     connect(clbMRec, &QListWidget::currentRowChanged, this, [this](int row) {

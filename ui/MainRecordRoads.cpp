@@ -92,8 +92,9 @@ std::string TfmMain::ReplaceStr(std::string Text, const std::string& Sub, const 
 
 std::optional<std::string> TfmMain::RecordFileName(int Ch) const {
     const std::string name = ReplaceStr(RecFName, "*", "_CH" + std::to_string(Ch + 1));
-    // Recordings stay inside the recording folder.
-    if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
+    // Recordings stay inside the recording folder: the name is one component and not its parent
+    // (dots inside a name, "rec..*", are a name like any other).
+    if (name.find_first_of("/\\") != std::string::npos || name == "..") {
         platform::Messages().error(MaskFolderText);
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include "board/VirelHWClass.h"
 #include "displays/DisplayWindow.h"
 #include "fmOptions.h"
+#include "fmPUInfo.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
@@ -156,6 +157,12 @@ void TfmMain::Shutdown() {
     // An open display restores the channels' tracking and the IQ block size before the
     // settings are saved and the readers stop.
     RunGuarded([] { TDisplayWindow::CloseAllDisplays(); });
+    // A FEC search under way ends as by its "Закрыть": the channel gets its own record format
+    // back before the settings are saved.
+    RunGuarded([] {
+        if (fmPUInfo != nullptr && fmPUInfo->SearchChannel())
+            fmPUInfo->bApplyClick();
+    });
     // The timers read the bit-field object, the readers and the board object, and a box shown
     // by a step below runs a nested message loop: none may fire from here on.
     for (QTimer* timer : findChildren<QTimer*>())

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardRig.h"
+#include "DecCodes.h"
 #include "DecLoader.h"
 #include "DecProductCode.h"
 
@@ -799,6 +800,50 @@ TEST_F(DecLoad, WithoutABoardNothingIsSentAndTheRatioIsZero) {
     EXPECT_TRUE(none.DECLoaded);
     EXPECT_FLOAT_EQ(none.Cod1, 0.75f);
     EXPECT_EQ(Loader.ReadDECErrors(none, Dec), 0.0);
+    EXPECT_TRUE(BoardEvents().empty());
+}
+
+// Without a board nothing is loaded, so neither an image nor a table is looked for: a program
+// folder without decoder files loads every decoder kind without a box; the settings are still
+// checked.
+TEST_F(DecLoad, WithoutABoardNoImageOrTableIsLookedFor) {
+    Board.reset();
+    std::filesystem::remove_all(Dir / "Firmware" / "DEC");
+    TVirelHWClass none(255);
+    SimBoardControl::ClearLogs();
+    struct {
+        const char* name;
+        std::uint8_t kind, tpchKind, mod, modCode;
+        float cod1;
+    } cases[] = {
+        {"nsk7_qpsk", DecNSK7, 0, 1, 0, 0.5f},
+        {"trellis_8psk", DecTrellis, 0, Mod8PSK, 0, 2.0f / 3.0f},
+        {"tpch_8psk_table", DecTPCH, 0, Mod8PSK, 0, 0.75f},
+        {"tpch_16qam_table", DecTPCH, 0, Mod16QAM, 1, 0.75f},
+        {"tpch_16qam_own_table", DecTPCH, 0, Mod16QAM, 3, 0.75f},
+        {"nsk8_bpsk", DecNSK8, 0, 0, 0, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dec.DECKind = c.kind;
+        Dec.NSK.Kind = 0;
+        Dec.TPCH.Kind = c.tpchKind;
+        Dec.TPCH.TPCOptions.MODCode = c.modCode;
+        Dec.TPCH.TPCOptions.ModeCodeFile = (Dir / "absent.iq").string();
+        none.DECLoaded = false;
+        none.Cod1 = 0;
+        EXPECT_TRUE(Loader.LoadDEC(none, {Dec, 0, 0}, c.mod, 1000));
+        EXPECT_TRUE(Messages.messages().empty()) << Messages.messages().front().text;
+        EXPECT_TRUE(none.DECLoaded);
+        EXPECT_FLOAT_EQ(none.Cod1, c.cod1);
+    }
+    // A setting outside its table is refused all the same.
+    Dec.DECKind = DecTPCH;
+    Dec.TPCH.TPCOptions.MODCode = 7;
+    none.DECLoaded = false;
+    EXPECT_FALSE(Loader.LoadDEC(none, {Dec, 0, 0}, Mod16QAM, 1000));
+    EXPECT_EQ(Messages.messages().size(), 1u);
+    EXPECT_FALSE(none.DECLoaded);
     EXPECT_TRUE(BoardEvents().empty());
 }
 

@@ -70,6 +70,18 @@ TEST(PeakSearchEdges, TieGoesToTheFirstBinAndBadInputsGiveZero) {
     EXPECT_EQ(FindPeakFreq(v.data(), 0, Step, -100, 100), 0.0f);
 }
 
+// The nearest signed bin, held within -N/2 .. N/2 - 1: both edges of the drawn span.
+TEST(SpanBins, NearestBinHeldWithinTheDrawnSpan) {
+    EXPECT_EQ(SpanBin(1024, 2.0f, 0.9), 0);
+    EXPECT_EQ(SpanBin(1024, 2.0f, 3.1), 2);
+    EXPECT_EQ(SpanBin(1024, 2.0f, -1024.0), -512); // the lower edge: -N/2
+    EXPECT_EQ(SpanBin(1024, 2.0f, 1024.0), 511);   // +N/2 folds onto -N/2, held at N/2 - 1
+    EXPECT_EQ(SpanBin(1024, 2.0f, -1e9), -512);
+    EXPECT_EQ(SpanBin(1023, 2.0f, 1e9), 511); // odd N: -511 .. 511
+    EXPECT_EQ(SpanBin(1024, 0.0f, 10.0), 0);
+    EXPECT_EQ(SpanBin(0, 2.0f, 10.0), 0);
+}
+
 TEST(LocalMax, SearchesFiveHundredPointsEachSideWithinTheDrawnPoints) {
     std::vector<double> p(3000, -50.0);
     p[100] = -10;

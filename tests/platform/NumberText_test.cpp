@@ -41,8 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{static_cast<double>(0.1f), "0,100000001490116"},
                       FormatCase{186666667.0, "186666667"}, FormatCase{1140000.5, "1140000,5"},
                       FormatCase{0.0001, "0,0001"}, FormatCase{0.00012345, "0,00012345"},
-                      FormatCase{0.00001, "1E-5"}, FormatCase{1.5e-7, "1,5E-7"}, FormatCase{-3e-12, "-3E-12"},
-                      FormatCase{123456789012345.0, "123456789012345"},
+                      // Scientific only below 0.00001: the boundary and its neighbours.
+                      FormatCase{0.00001, "0,00001"}, FormatCase{-0.00001, "-0,00001"},
+                      FormatCase{0.00005, "0,00005"}, FormatCase{0.000012345, "0,000012345"},
+                      FormatCase{0.0000999999999999999, "0,0000999999999999999"},
+                      FormatCase{9.99999999999999e-6, "9,99999999999999E-6"},
+                      FormatCase{9.999999999999999e-6, "0,00001"}, // 15 digits round it up to 1E-5
+                      FormatCase{0.0000099999, "9,9999E-6"}, FormatCase{0.000009, "9E-6"},
+                      FormatCase{-0.000009, "-9E-6"}, FormatCase{1.5e-7, "1,5E-7"},
+                      FormatCase{-3e-12, "-3E-12"}, FormatCase{123456789012345.0, "123456789012345"},
                       FormatCase{999999999999999.0, "999999999999999"}, FormatCase{1e15, "1E15"},
                       FormatCase{1234567890123456.0, "1,23456789012346E15"},
                       FormatCase{999999999999999.9, "1E15"}, FormatCase{1e300, "1E300"},
@@ -60,7 +67,8 @@ TEST(FormatSingle, ShortestDecimalOfTheFloat) {
     EXPECT_EQ(platform::FormatSingle(0.1f, U','), "0,1");
     EXPECT_EQ(platform::FormatSingle(-12.7f, U'.'), "-12.7");
     EXPECT_EQ(platform::FormatSingle(3.0f, U','), "3");
-    EXPECT_EQ(platform::FormatSingle(1e-5f, U','), "1E-5");
+    EXPECT_EQ(platform::FormatSingle(1e-5f, U','), "0,00001");
+    EXPECT_EQ(platform::FormatSingle(5e-6f, U','), "5E-6");
     EXPECT_EQ(platform::FormatSingle(16777216.0f, U','), "16777216");
     EXPECT_EQ(platform::FormatSingle(std::numeric_limits<float>::infinity(), U','), "INF");
 }

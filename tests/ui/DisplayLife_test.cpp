@@ -5,6 +5,7 @@
 #include "SpectrRig.h"
 
 #include "board/RWThread_IQ.h"
+#include "fmHistogramm.h"
 #include "fmPanorama.h"
 #include "fmVectDiag.h"
 #include "widgets/Timer.h"
@@ -16,8 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 using virelm::sim::SimBoardControl;
 using namespace demodreg;
@@ -172,6 +172,50 @@ TEST_F(TDisplayLife, OpeningTheSpectrumClosesThePanoramaFirst) {
     EXPECT_TRUE(fmMain->gbRec->isEnabled());
 }
 
+// The demodulator page shows the tracking the board holds: after a display has given the
+// channels their own tracking back, also when the page was refreshed while the display was open.
+struct PageCase {
+    const char* name;
+    std::function<void()> open, close;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PageAfterRestore : public TDisplayLife, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageAfterRestore, ShowsTheChannelsOwnTracking) {
+    StartBoard(3);
+    SetOwnTracking();
+    const auto shown = [] {
+        return std::make_pair(fmMain->cbMClockFreqMon->currentText(), fmMain->cbMCarrFreqMon->currentText());
+    };
+    const auto text = [](std::uint8_t off) { return QString::fromUtf8(off ? "Выкл." : "Вкл."); };
+    fmMain->UpdateMChannel();
+    const auto own = std::make_pair(text(OwnClockMon(Ch)), text(OwnCarrMon(Ch)));
+    ASSERT_EQ(shown(), own);
+    GetParam().open();
+    QCoreApplication::processEvents();
+    fmMain->UpdateMChannel(); // a refresh while open (a button of the display, a channel change)
+    ASSERT_EQ(shown(), std::make_pair(text(1), text(1)));
+    GetParam().close();
+    QCoreApplication::processEvents();
+    ExpectTracking(false);
+    EXPECT_EQ(shown(), own);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, PageAfterRestore,
+    ::testing::Values(PageCase{"spectrum_closed", [] { fmSpectr->show(); }, [] { fmSpectr->close(); }},
+                      PageCase{"spectrum_closed_by_the_histogram", [] { fmSpectr->show(); },
+                               [] {
+                                   fmHistogramm->show();
+                                   fmHistogramm->close();
+                               }},
+                      PageCase{"panorama_closed", [] { fmPanorama->show(); }, [] { fmPanorama->close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TDisplayLife, ClosingEnablesOnlyWhatOpeningDisabled) {
     StartBoard();
     fmMain->gbRec->setEnabled(false); // locked by someone else
@@ -218,11 +262,8 @@ TEST_F(TDisplayLife, ClosingTheProgramWithTheSpectrumOpenSavesTheChannelsOwnTrac
     ExpectTracking(true);
     Close();
     EXPECT_FALSE(fmSpectr->isVisible());
-    std::ifstream in(Folder / "Config.ini", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string ini = text.str();
+    const std::string ini = ConfigIni();
+    ASSERT_FALSE(ini.empty());
     for (int ch = 0; ch < 16; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_NE(ini.find("MCClockFreqMon" + std::to_string(ch) + "=" + std::to_string(OwnClockMon(ch))),

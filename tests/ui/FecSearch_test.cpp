@@ -210,6 +210,22 @@ TEST_F(TFecSearch, CloseEndsTheSearchOnItsOwnChannelOnly) {
     EXPECT_EQ(SimBoardControl::WrittenRegister(Dev, 0x170 + 5) & 0x10u, 0x10u); // output on
 }
 
+// The program closed while a search collects: the channel's own record format is what the
+// settings keep, not the search's 8-bit demodulator format.
+TEST_F(TFecSearch, ClosingDuringACollectionSavesTheChannelsOwnFormat) {
+    Begin(1, 2);
+    BoardObj->RecFormat[2] = 1;
+    fmMain->bMFind1->click();
+    ASSERT_EQ(fmPUInfo->SearchChannel(), std::optional<std::uint8_t>(2));
+    ASSERT_EQ(BoardObj->RecFormat[2], 3); // "Демодулятор - 8 бит" while it collects
+    // Collecting, far from the collection's size.
+    Blocks(2, 2);
+    Close();
+    EXPECT_FALSE(fmPUInfo->SearchChannel());
+    const std::string ini = ConfigIni();
+    EXPECT_NE(ini.find("\r\nRecFormat2=1\r\n"), std::string::npos) << ini;
+}
+
 // The external road: refused before the decoder chain has loaded; afterwards it collects the
 // decoder's output, and a missing external analyser is reported instead of waited for.
 TEST_F(TFecSearch, ExternalSearchNeedsTheDecoderAndReportsAMissingAnalyser) {

@@ -13,7 +13,9 @@
 #include "widgets/Timer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cstdlib>
@@ -33,6 +35,19 @@ void DoubleClick(TSLScope* plot) {
     const QPoint p = plot->DataView().center();
     QWidget* target = plot->childAt(p) != nullptr ? plot->childAt(p) : plot;
     QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(plot, p));
+}
+
+// A left-button drag over a plot's data view by (dx, dy) pixels: the mouse pans.
+void Drag(TSLScope* plot, int dx, int dy) {
+    QWidget* canvas = plot->canvas();
+    const QPoint from = canvas->rect().center(), to = from + QPoint(dx, dy);
+    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 using THistogram = vectrig::TSoftSymbolDisplay;
@@ -159,6 +174,59 @@ TEST_F(THistogram, CountsStartEmptyOnShowAndOnAChannelOrModulationChange) {
     EXPECT_EQ(fmHistogramm->Counts().Total(), 0u);
     EXPECT_EQ(fmHistogramm->iPlot1->Count(), 0u); // both plots cleared
     EXPECT_EQ(fmHistogramm->iPlot2->Count(), 0u);
+}
+
+// A drag pans the values' axis only; the counts' axis keeps starting at 0 and follows the counts
+// (the largest count plus 5 %), and a double-click clear or a new show returns to the full view.
+TEST_F(THistogram, DragPansTheValuesAndTheCountsAxisFollowsTheCounts) {
+    StartBoard();
+    BoardObj->MCModKind[BoardObj->CurrentChannel] = 1;
+    fmHistogramm->show();
+    fmHistogramm->resize(790, 565);
+    std::vector<std::uint8_t> block;
+    for (int k = 0; k < 40; ++k)
+        PutSymbol(block, 2, 0, 0); // I bin 130, Q bin 128: 40 counts each
+    const auto draw = [&block] { fmHistogramm->DrawHistogram(block.data(), std::uint32_t(block.size())); };
+    const auto countsAxisFollows = [](std::uint64_t largest) {
+        for (TSLScope* p : {fmHistogramm->iPlot1, fmHistogramm->iPlot2}) {
+            EXPECT_DOUBLE_EQ(p->YAxis().CurrentMin(), 0.0) << p->objectName().toStdString();
+            EXPECT_DOUBLE_EQ(p->YAxis().CurrentMax(), 1.05 * double(largest))
+                << p->objectName().toStdString();
+        }
+    };
+    draw();
+    countsAxisFollows(40);
+
+    for (TSLScope* p : {fmHistogramm->iPlot1, fmHistogramm->iPlot2})
+        Drag(p, -60, 50);
+    EXPECT_TRUE(fmHistogramm->iPlot1->XAxis().Zoomed());
+    EXPECT_GT(fmHistogramm->iPlot1->XAxis().CurrentMin(), fmHistogramm->iPlot1->XAxis().Min());
+    countsAxisFollows(40);
+    draw();
+    draw();
+    countsAxisFollows(120);
+
+    // A double click clears the counts and returns both plots to their full view.
+    DoubleClick(fmHistogramm->iPlot1);
+    for (TSLScope* p : {fmHistogramm->iPlot1, fmHistogramm->iPlot2}) {
+        EXPECT_FALSE(p->XAxis().Zoomed());
+        EXPECT_FALSE(p->YAxis().Zoomed());
+    }
+    draw();
+    countsAxisFollows(40);
+    EXPECT_DOUBLE_EQ(fmHistogramm->iPlot1->XAxis().CurrentMin(), -32767.0);
+    EXPECT_DOUBLE_EQ(fmHistogramm->iPlot1->XAxis().CurrentMax(), -32767.0 + 256 * 255);
+
+    // A new show starts in the full view too.
+    Drag(fmHistogramm->iPlot2, 80, -40);
+    EXPECT_TRUE(fmHistogramm->iPlot2->XAxis().Zoomed());
+    fmHistogramm->close();
+    fmHistogramm->show();
+    EXPECT_FALSE(fmHistogramm->iPlot2->XAxis().Zoomed());
+    draw();
+    countsAxisFollows(40);
+    EXPECT_DOUBLE_EQ(fmHistogramm->iPlot2->XAxis().CurrentMin(), -32767.0);
+    fmHistogramm->close();
 }
 
 TEST_F(THistogram, PlotsTitlesAndNames) {

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -337,6 +338,80 @@ TEST_F(TDecoderPage, TheChannelListSetsTheCurrentChannelWithoutSendingTheIQContr
     EXPECT_EQ(fmMain->lbMDecChan->currentRow(), 2);
     EXPECT_EQ(fmMain->lbMDecChan->item(8)->text(), "   9 ");
 }
+
+// The arrow keys move the chain list's row and the summary grid's row with it.
+TEST_F(TDecoderPage, TheArrowKeysInTheChainListMoveTheSummaryLine) {
+    Begin();
+    fmMain->show();
+    fmMain->clbMDec->setCurrentRow(2);
+    fmMain->clbMDec->setFocus();
+    QTest::keyClick(fmMain->clbMDec, Qt::Key_Down);
+    EXPECT_EQ(fmMain->clbMDec->currentRow(), 3);
+    EXPECT_EQ(fmMain->sgMDecInfo->currentRow(), 3);
+    QTest::keyClick(fmMain->clbMDec, Qt::Key_Up);
+    QTest::keyClick(fmMain->clbMDec, Qt::Key_Up);
+    EXPECT_EQ(fmMain->sgMDecInfo->currentRow(), 1);
+    QTest::keyClick(fmMain->clbMDec, Qt::Key_End);
+    EXPECT_EQ(fmMain->sgMDecInfo->currentRow(), 7);
+    EXPECT_TRUE(SimBoardControl::Writes().empty());
+}
+
+// The channel lists of the three pages: only a left click selects. A right or middle click or
+// double click elsewhere changes neither the row nor the current channel and sends nothing.
+struct ListClickCase {
+    const char* name;
+    int page;
+    QListWidget* TfmMain::*list;
+    Qt::MouseButton button;
+};
+
+void PrintTo(const ListClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OtherButtons : public TDecoderPage, public ::testing::WithParamInterface<ListClickCase> {};
+
+TEST_P(OtherButtons, LeaveTheCurrentChannel) {
+    const ListClickCase& c = GetParam();
+    Begin();
+    fmMain->show();
+    fmMain->MainPageControl->setCurrentIndex(c.page);
+    QListWidget* list = fmMain->*c.list;
+    QWidget* viewport = list->viewport();
+    const auto centre = [list](int row) {
+        return list->visualItemRect(list->item(row)).center() + QPoint(20, 0);
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(3));
+    ASSERT_EQ(BoardObj->CurrentChannel, 3);
+    SimBoardControl::ClearLogs();
+
+    for (int row : {9, 0, 3}) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(viewport, c.button, {}, centre(row));
+        QTest::mouseDClick(viewport, c.button, {}, centre(row));
+        fmMain->pmApplForAll->hide();
+        fmMain->pmRec->hide();
+        EXPECT_EQ(list->currentRow(), 3);
+        EXPECT_EQ(BoardObj->CurrentChannel, 3);
+        EXPECT_EQ(fmMain->lbNumChannel->currentRow(), 3);
+        EXPECT_EQ(fmMain->lbMDecChan->currentRow(), 3);
+        EXPECT_EQ(fmMain->clbMRec->currentRow(), 3);
+    }
+    EXPECT_TRUE(SimBoardControl::Writes().empty());
+    // The left button still selects.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(9));
+    EXPECT_EQ(BoardObj->CurrentChannel, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, OtherButtons,
+    ::testing::Values(ListClickCase{"demodulator_right", 0, &TfmMain::lbNumChannel, Qt::RightButton},
+                      ListClickCase{"demodulator_middle", 0, &TfmMain::lbNumChannel, Qt::MiddleButton},
+                      ListClickCase{"decoder_right", 1, &TfmMain::lbMDecChan, Qt::RightButton},
+                      ListClickCase{"decoder_middle", 1, &TfmMain::lbMDecChan, Qt::MiddleButton},
+                      ListClickCase{"record_right", 2, &TfmMain::clbMRec, Qt::RightButton},
+                      ListClickCase{"record_middle", 2, &TfmMain::clbMRec, Qt::MiddleButton}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- "Применить" ------------------------------------------------------------------------------
 
@@ -723,6 +798,33 @@ TEST_F(TStartup, WithoutABoardNothingIsReportedOverheated) {
     fmMain->SyncTimer3->OnTimer();
     EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
     EXPECT_TRUE(fmMain->SyncTimer3->Enabled());
+    fmMain->SyncTimer3->SetEnabled(false);
+    fmMain->SyncTimer4->SetEnabled(false);
+}
+
+// Without a board nothing is loaded, so "Применить" looks for no image or table: a program folder
+// without decoder images loads the chain without a box.
+TEST_F(TStartup, WithoutABoardApplyLooksForNoImage) {
+    fs::remove(Folder / "Firmware"); // the link to the built images
+    fs::create_directory(Folder / "Firmware");
+    Start(255);
+    ASSERT_NE(BoardObj, nullptr);
+    // "НСК K=7" on QPSK; "TPC-Hamming" on 8PSK, which also takes a modulation table.
+    const std::pair<std::uint8_t, std::uint8_t> chains[] = {{0, 1}, {5, 3}};
+    for (const auto& [kind, modulation] : chains) {
+        SCOPED_TRACE(int(kind));
+        for (std::uint8_t ch = 0; ch < 8; ++ch) {
+            BoardObj->MCModKind[ch] = modulation;
+            BoardObj->MCClockFreq[ch] = 1000;
+        }
+        fmDEC->DEC.DECKind = kind;
+        fmDEC->DEC.TPCH.Kind = 0;
+        BoardObj->DECLoaded = false;
+        Messages.Texts.clear();
+        fmMain->bMLoadDec->click();
+        EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
+        EXPECT_TRUE(BoardObj->DECLoaded);
+    }
     fmMain->SyncTimer3->SetEnabled(false);
     fmMain->SyncTimer4->SetEnabled(false);
 }

@@ -479,12 +479,20 @@ TEST_P(StepEntry, LimitsAndNoRegister) {
         EXPECT_EQ(Boxes.count(), 0u);
     }
     EXPECT_TRUE(SimBoardControl::Writes().empty());
+    // What the box shows can be typed again through its key filter.
+    const QString shown = fmMain->edMPerStep->text();
+    Boxes.clear();
+    Enter(fmMain->edMPerStep, shown);
+    EXPECT_EQ(fmMain->edMPerStep->text(), shown);
+    EXPECT_EQ(Boxes.count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepEntry,
-    ::testing::Combine(::testing::Values(TypedCase{"zero_to_min", "0", 0.00001, "1E-5", false},
-                                         TypedCase{"below_min", "0#000001", 0.00001, "1E-5", false},
+    ::testing::Combine(::testing::Values(TypedCase{"zero_to_min", "0", 0.00001, "0#00001", false},
+                                         TypedCase{"below_min", "0#000001", 0.00001, "0#00001", false},
+                                         TypedCase{"five_e_minus_5", "0#00005", 0.00005, "0#00005", false},
+                                         TypedCase{"small_step", "0#000012", 0.000012, "0#000012", false},
                                          TypedCase{"above_max", "1000", 999, "999", false},
                                          TypedCase{"at_max", "999", 999, "999", false},
                                          TypedCase{"inside", "12#5", 12.5, "12#5", false},

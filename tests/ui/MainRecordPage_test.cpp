@@ -199,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(Masks, RecordNames,
                          ::testing::Values(NameCase{"Plain", "rec*", 0, "rec_CH1"},
                                            NameCase{"Third", "rec*", 2, "rec_CH3"},
                                            NameCase{"TwoStars", "a*b*", 11, "a_CH12b_CH12"},
-                                           NameCase{"Extension", "rec*.pcm", 15, "rec_CH16.pcm"}),
+                                           NameCase{"Extension", "rec*.pcm", 15, "rec_CH16.pcm"},
+                                           // Dots inside a name are no parent folder.
+                                           NameCase{"DotsInside", "rec..*", 4, "rec.._CH5"},
+                                           NameCase{"DotsFirst", "..*", 1, ".._CH2"},
+                                           NameCase{"DotsLast", "*..", 0, "_CH1.."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TRecordPage, TickedChannelsRecordIntoTheirFilesAndTheProbeFileStays) {
@@ -261,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, RecordRefusals,
                                            RefusalCase{"ParentFolder", "../rec*", "Data/", &MaskFolder},
                                            RefusalCase{"Subfolder", "sub/rec*", "Data/", &MaskFolder},
                                            RefusalCase{"Backslash", "sub\\rec*", "Data/", &MaskFolder},
-                                           RefusalCase{"DotDot", "..*", "Data/", &MaskFolder},
+                                           RefusalCase{"DotDotFolder", "..\\rec*", "Data/", &MaskFolder},
                                            RefusalCase{"EmptyFolder", "rec*", nullptr, &BadMask},
                                            RefusalCase{"MissingFolder", "rec*", "NoSuchFolder/", &BadMask}),
                          [](const auto& info) { return std::string(info.param.name); });

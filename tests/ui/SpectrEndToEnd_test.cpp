@@ -21,12 +21,13 @@ constexpr unsigned P = 4;          // QPSK: the fourth power shows the carrier
 
 class TSpectrEndToEnd : public TSpectrRig {
   protected:
-    // The channel's QPSK signal at Carrier + Offset with the channel's clock.
-    void StartSignal() {
+    // The channel's QPSK signal at Carrier + Offset with the clock SignalClock (kHz), the
+    // channel's clock set to it.
+    void StartSignal(double SignalClock = Clock) {
         virelm::sim::SimConfig config = virelm::sim::SimConfig::Defaults();
         config.generation = 3;
         config.signalKHz[Ch] = Carrier + Offset;
-        config.signalClockKHz[Ch] = Clock;
+        config.signalClockKHz[Ch] = SignalClock;
         Start(0, config);
         ASSERT_FALSE(Exits.exitCode());
         ASSERT_NE(BoardObj, nullptr);
@@ -36,11 +37,20 @@ class TSpectrEndToEnd : public TSpectrRig {
         board.CurrentChannel = Ch;
         board.MCModKind[Ch] = 1;
         board.MCCarrFreq[Ch] = Carrier;
-        board.MCClockFreq[Ch] = Clock;
+        board.MCClockFreq[Ch] = SignalClock;
         board.SetKindOFModulation_M(Ch);
         board.SetCarrierFreq_M(Ch);
         board.SetClockFreq_M(Ch);
         Messages.Texts.clear();
+    }
+    // The window open with 32768 points and the samples raised to the fourth power, as the
+    // operator chooses them.
+    void OpenWithTheFourthPower() {
+        Open();
+        fmSpectr->cbSizeFFT->setCurrentIndex(5);
+        emit fmSpectr->cbSizeFFT->activated(5);
+        fmSpectr->cbHarm->setCurrentIndex(2); // "4"
+        emit fmSpectr->cbHarm->activated(2);
     }
     // Blocks captured by the board and handed over by the IQ reader.
     static bool Capture(int blocks) {
@@ -65,12 +75,8 @@ class TSpectrEndToEnd : public TSpectrRig {
 
 TEST_F(TSpectrEndToEnd, CarrierButtonConvergesOnTheSignal) {
     StartSignal();
-    Open();
+    OpenWithTheFourthPower();
     TfmSpectr& w = *fmSpectr;
-    w.cbSizeFFT->setCurrentIndex(5);
-    emit w.cbSizeFFT->activated(5);
-    w.cbHarm->setCurrentIndex(2); // "4"
-    emit w.cbHarm->activated(2);
     ASSERT_TRUE(Capture(6));
     ASSERT_EQ(w.FFT_Size, 32768u);
     ASSERT_FLOAT_EQ(w.FClock, Fs);
@@ -87,4 +93,24 @@ TEST_F(TSpectrEndToEnd, CarrierButtonConvergesOnTheSignal) {
     EXPECT_NEAR(Strongest(), 0.0, Bin);
     QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
     EXPECT_NEAR(BoardObj->MCCarrFreq[Ch], first, Bin / P);
+}
+
+// The board's signal at 980 kHz with the clock set right: once the carrier button has put the
+// signal at the carrier, the fourth power shows its clock lines on the spectrum's edge, and the
+// clock button keeps the clock press after press.
+TEST_F(TSpectrEndToEnd, ClockButtonKeepsARightClock) {
+    constexpr double Signal = 980; // kHz
+    StartSignal(Signal);
+    OpenWithTheFourthPower();
+    TfmSpectr& w = *fmSpectr;
+    ASSERT_TRUE(Capture(6));
+    QTest::mouseClick(w.bbMaxVN, Qt::LeftButton);
+    ASSERT_NEAR(BoardObj->MCCarrFreq[Ch], Carrier + Offset, Bin / P);
+    for (int press = 0; press < 4; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(Capture(6));
+        QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], Signal);
+    }
+    EXPECT_TRUE(Messages.Texts.empty());
 }

@@ -398,6 +398,49 @@ TEST_F(TSpectr, ClockFoundWithoutCursorsIsHeldWithinItsRange) {
     EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 1457);
 }
 
+// A signal of 980 kHz shows its clock lines at +-980 kHz; the baseband runs at twice the clock
+// set, so a right clock puts them on the spectrum's edge, where the band folds over. Repeated
+// presses reach the signal's clock and then keep it instead of walking away.
+struct ClockWalkCase {
+    const char* name;
+    double start; // kHz, the channel's clock before the first press
+};
+
+void PrintTo(const ClockWalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClockPresses : public TSpectr, public ::testing::WithParamInterface<ClockWalkCase> {};
+
+TEST_P(ClockPresses, ReachTheSignalsClockAndKeepIt) {
+    constexpr double Signal = 980; // kHz
+    StartBoard();
+    BoardObj->MCClockFreq[Ch] = GetParam().start;
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    w.edUsred->setText("1"); // each press sees the spectrum of its own clock alone
+    QTest::keyClick(w.edUsred, Qt::Key_Return);
+    std::vector<double> clocks;
+    for (int press = 0; press < 6; ++press) {
+        const double fs = 2 * BoardObj->MCClockFreq[Ch];
+        Feed(Block(16384, fs, {-Signal, Signal}), fs);
+        Feed(Block(16384, fs, {-Signal, Signal}), fs);
+        QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+        clocks.push_back(BoardObj->MCClockFreq[Ch]);
+    }
+    EXPECT_TRUE(Questions.empty());
+    // Within one bin of the signal's clock, then kept.
+    EXPECT_NEAR(clocks.front(), Signal, 2 * Signal / 16384) << testing::PrintToString(clocks);
+    EXPECT_EQ(clocks, std::vector<double>(clocks.size(), clocks.front()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ClockPresses,
+                         ::testing::Values(ClockWalkCase{"right", 980},
+                                           ClockWalkCase{"a_third_bin_high", 980.04},
+                                           ClockWalkCase{"one_kHz_high", 981},
+                                           ClockWalkCase{"ten_kHz_high", 990}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TSpectr, ClockFromTheCursorsTakesTheLocalMaximaAndAsks) {
     StartBoard();
     Open();

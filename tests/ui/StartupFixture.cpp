@@ -10,6 +10,8 @@
 #include "widgets/Timer.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -69,6 +71,13 @@ void TStartup::UseSeparator(char32_t separator) {
 void TStartup::StopPolling() {
     for (TTimer* timer : {fmMain->SyncTimer5, fmMain->SyncTimer6, fmMain->SyncTimer7})
         timer->SetEnabled(false);
+}
+
+std::string TStartup::ConfigIni() const {
+    std::ifstream in(Folder / "Config.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 SimConfig TStartup::Devices(const std::vector<std::string>& names) {

@@ -44,6 +44,8 @@ class TStartup : public ::testing::Test {
     // Stops the main window's polling timers, so that read-backs stay as a test sets them and a
     // handler runs exactly when the test calls it.
     static void StopPolling();
+    // The text of "Config.ini" in the program folder; empty when there is none.
+    std::string ConfigIni() const;
 
     std::filesystem::path Folder;
     TProbeMessages Messages;
