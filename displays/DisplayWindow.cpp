@@ -148,8 +148,8 @@ void TDisplayWindow::TrackingRestore(const std::array<std::uint8_t, 16>& OldPLL1
         BoardObj->SetKindOFModulation_M(ch);
     }
     // The demodulator page shows the tracking the board holds again.
-    if (fmMain != nullptr)
-        fmMain->UpdateMChannel();
+    if (MainLink != nullptr)
+        MainLink->UpdateMChannel();
 }
 
 void TDisplayWindow::SetCapture(std::uint8_t Master, std::uint8_t StartStop, std::uint8_t Format, bool Send) {
