@@ -85,6 +85,7 @@ void StreamEngine::dmaStartLocked() {
     for (Stream& s : streams_) {
         abortLocked(s);
         s.ring = 0;
+        s.nextCheck = 0;
         if (s.event)
             s.event->clear();
     }
@@ -183,6 +184,14 @@ bool StreamEngine::beginLocked(unsigned stream, Job& job) {
         return false;
     job.data = table_.data(d);
     job.number = s.ring;
+    // The fill below overwrites the slot's block four earlier: lost unless its reader has handed
+    // it back (waited again after taking it). Counted once per block, also when the block in
+    // progress is dropped and begun again.
+    if (job.number >= VIRELM_BLOCKS_PER_STREAM && job.number >= s.nextCheck && s.event) {
+        s.nextCheck = job.number + 1;
+        if (s.event->handedBack() <= job.number - VIRELM_BLOCKS_PER_STREAM)
+            ++s.overruns;
+    }
     job.generation = s.generation;
     job.period = periodLocked(stream, job.settings, job.size);
     const auto period =
@@ -205,11 +214,8 @@ bool StreamEngine::commitLocked(unsigned stream, const Job& job) {
     ++s.blocks;
     if (stream == kIqStream && s.single)
         s.armed = false;
-    if (s.event) {
+    if (s.event)
         s.event->signal();
-        if (s.event->pending() > VIRELM_BLOCKS_PER_STREAM)
-            ++s.overruns;
-    }
     return true;
 }
 

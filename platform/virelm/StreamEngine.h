@@ -80,6 +80,7 @@ class StreamEngine {
         Clock::time_point lastDeadline{};
         std::uint64_t blocks = 0;
         std::uint64_t overruns = 0;
+        std::uint64_t nextCheck = 0; // first block whose overwrite of its slot is not yet checked
         std::shared_ptr<platform::NamedEvent> event;
     };
     struct Job {
