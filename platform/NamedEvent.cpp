@@ -16,6 +16,7 @@ void NamedEvent::signal() {
 
 NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs, std::stop_token stop) {
     std::unique_lock lock(mutex_);
+    handedBack_ = taken_;
     // The stop is looked at first: a wake by stop never takes a block, pending or not.
     signaled_.wait_for(lock, stop, std::chrono::milliseconds(timeoutMs), [&] { return pending_ > 0; });
     if (stop.stop_requested())
@@ -23,17 +24,25 @@ NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs, std::stop_token stop
     if (pending_ == 0)
         return WaitResult::Timeout;
     --pending_;
+    ++taken_;
     return WaitResult::Signaled;
 }
 
 void NamedEvent::clear() {
     std::lock_guard lock(mutex_);
     pending_ = 0;
+    taken_ = 0;
+    handedBack_ = 0;
 }
 
 uint64_t NamedEvent::pending() const {
     std::lock_guard lock(mutex_);
     return pending_;
+}
+
+uint64_t NamedEvent::handedBack() const {
+    std::lock_guard lock(mutex_);
+    return handedBack_;
 }
 
 } // namespace platform

@@ -1,7 +1,9 @@
 // A named event of the board driver: the driver signals it once per completed block, a stream
 // reader waits on it. It counts its signals, so a reader that was late still sees every block;
-// each successful wait consumes one signal. A wait may also end by a stop request of its own,
-// which consumes nothing. Thread-safe; no busy waiting.
+// each successful wait consumes one signal. A reader holds one block at a time and waits again
+// only when it is done with it, so a wait also hands back every block taken before it: the
+// driver's view of which ring slots it may refill. A wait may also end by a stop request of its
+// own, which consumes nothing. Thread-safe; no busy waiting.
 #pragma once
 
 #include <condition_variable>
@@ -32,17 +34,23 @@ class NamedEvent {
     // tests. Any thread.
     WaitResult wait(uint32_t timeoutMs, std::stop_token stop = {});
 
-    // Drops every pending signal (DMA stop and start).
+    // Drops every pending signal and restarts the counts below (DMA stop and start).
     void clear();
 
-    // Signals not yet consumed by a wait (the driver's overrun check).
+    // Signals not yet consumed by a wait.
     uint64_t pending() const;
+    // Signals consumed since the last clear whose blocks the waiter has handed back: those it
+    // had taken when it last began a wait. Block n (counted from 0 since the clear) is handed
+    // back when this exceeds n (the driver's overrun check).
+    uint64_t handedBack() const;
 
   private:
     const std::string name_;
     mutable std::mutex mutex_;
     std::condition_variable_any signaled_; // also woken by a waiter's stop request
     uint64_t pending_ = 0;
+    uint64_t taken_ = 0;      // signals consumed since the last clear
+    uint64_t handedBack_ = 0; // taken_ when the last wait began
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "platform/virelm/SimBoardControl.h"
 
@@ -18,8 +19,14 @@ using virelm::sim::SimBoardControl;
 namespace {
 
 constexpr unsigned IQStreamNo = 16;
-constexpr double ClockKHz = 1400; // symbol clock of every channel
 constexpr double BusBytesPerSecond = 132e6;
+
+double LoadAverage() {
+    double load = 0;
+    std::ifstream in("/proc/loadavg");
+    in >> load;
+    return load;
+}
 
 } // namespace
 
@@ -40,26 +47,45 @@ class TRecordingRig::TSinks : public TReaderSinks {
     void ShowRecordError(const std::string&) override { RecordError = true; }
 };
 
-TRecordingRig::TRecordingRig(const std::string& Folder)
-    : folder_(Folder), sinks_(std::make_unique<TSinks>()) {
-    // The board reports its missing filter tables; nobody reads them here.
+TRecordingPlan TRecordingRig::UniformPlan() {
+    TRecordingPlan plan;
+    plan.fill(TChannelPlan{0, 6, 1400});
+    return plan;
+}
+
+TRecordingPlan TRecordingRig::MixedPlan() {
+    // clang-format off
+    return {{{3, 3, 2000}, {3, 3, 2000}, {2, 3, 500}, {2, 4, 2000},
+             {1, 3, 500},  {1, 4, 1000}, {0, 3, 250}, {0, 4, 500},
+             {2, 3, 250},  {2, 4, 250},  {1, 3, 250}, {1, 4, 2000},
+             {0, 3, 1000}, {0, 4, 250},  {0, 3, 500}, {0, 4, 1000}}};
+    // clang-format on
+}
+
+TRecordingRig::TRecordingRig(const std::string& Folder, const TRecordingPlan& Plan, bool WithIQ)
+    : folder_(Folder), sinks_(std::make_unique<TSinks>()), withIQ_(WithIQ) {
+    // The board reports its missing filter tables; nobody reads them here. The pack tables come
+    // from the build's program folder.
     oldMessages_ = platform::SetMessageService(&boxes_);
+    platform::SetExePath(VIRELM_PROGRAM_DIR);
     SimBoardControl::Reset();
     if (CreateDeviceInstance(&dev_) != 0)
         throw std::runtime_error("the simulated board did not open: " + std::string(GetErrorMessage()));
     board_ = std::make_unique<TVirelHWClass>(dev_);
     board_->SlotNum = GetDeviceSlotID(&dev_);
     for (std::uint8_t ch = 0; ch < ChannelCount; ++ch) {
-        board_->MCClockFreq[ch] = ClockKHz;
+        board_->MCClockFreq[ch] = Plan[ch].ClockKHz;
         board_->MCModKind[ch] = 1;
         board_->SetClockFreq_M(ch);
         board_->SetKindOFModulation_M(ch);
-        board_->RecFormat[ch] = 6; // "I/Q - 8 бит 16 каналов": four bytes per symbol
-        board_->DMDBufSize[ch] = 0;
+        board_->RecFormat[ch] = Plan[ch].Format;
+        board_->DMDBufSize[ch] = Plan[ch].SizeCode;
     }
     board_->GetBuffers();
     board_->IQBufSize = 0;
     board_->SetBuffersSize();
+    for (unsigned s = 0; s < VIRELM_STREAMS; ++s)
+        blockBytes_[s] = board_->Block(static_cast<int>(s * VIRELM_BLOCKS_PER_STREAM))->Size;
 
     const TReaderContext ctx{board_.get(), sinks_.get(), &invoker_, &boxes_, nullptr};
     iq_ = std::make_unique<TRWThread_IQ>(16, ctx);
@@ -88,6 +114,7 @@ TRecordingRig::~TRecordingRig() {
         r.reset();
     board_.reset();
     SimBoardControl::Reset();
+    platform::SetExePath("");
     platform::SetMessageService(oldMessages_);
 }
 
@@ -102,7 +129,7 @@ void TRecordingRig::Arm() {
         board_->DMDChannel[ch].Enable = 1;
         board_->SetDMDChannel(ch);
     }
-    board_->IQChannel.Master = 1;
+    board_->IQChannel.Master = withIQ_ ? 1 : 0;
     board_->IQChannel.StartStop = 0;
     board_->IQChannel.Format = 0; // "I/Q - 8 бит": soft-symbol capture words
     board_->SetIQChannel(0);
@@ -120,9 +147,18 @@ void TRecordingRig::Disarm() {
 }
 
 TTrialResult TRecordingRig::Run(double Speed, std::uint64_t VolumeBytes) {
+    return Record(Speed, VolumeBytes, 0);
+}
+
+TTrialResult TRecordingRig::RunFor(double Speed, double Seconds) {
+    return Record(Speed, UINT64_MAX, Seconds);
+}
+
+TTrialResult TRecordingRig::Record(double Speed, std::uint64_t VolumeBytes, double Seconds) {
     using Clock = std::chrono::steady_clock;
     TTrialResult result;
     result.Speed = Speed;
+    result.LoadBefore = LoadAverage();
     SimBoardControl::SetSpeed(Speed);
     Arm();
     // As the recording controls start it, with DMA restarted as the block-size box does.
@@ -131,7 +167,7 @@ TTrialResult TRecordingRig::Run(double Speed, std::uint64_t VolumeBytes) {
     iq_->IRQCounter = 0;
     iq_->FileName = FileOf(IQStreamNo);
     iq_->ChCur = 0;
-    iq_->Go = true;
+    iq_->Go = withIQ_;
     for (std::uint8_t ch = 0; ch < ChannelCount; ++ch) {
         TRWThread_DMD& r = *dmd_[ch];
         r.IRQCounter = 0;
@@ -146,14 +182,23 @@ TTrialResult TRecordingRig::Run(double Speed, std::uint64_t VolumeBytes) {
     const auto t0 = Clock::now();
     board_->StartMaster();
     auto recorded = [&] {
-        std::uint64_t sum = sinks_->IQBlocks * BlockBytes;
+        std::uint64_t sum = sinks_->IQBlocks * blockBytes_[IQStreamNo];
         for (auto& r : dmd_)
             sum += r->RecSize;
         return sum;
     };
-    while (recorded() < VolumeBytes && !sinks_->RecordError)
+    const auto end = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Seconds));
+    while (recorded() < VolumeBytes && !sinks_->RecordError && (Seconds <= 0 || Clock::now() < end))
         invoker_.waitAndServe(std::chrono::milliseconds(2));
     board_->StopMaster();
+    result.LoadAfter = LoadAverage();
+    const double produced = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (Speed > 0) {
+        double bytes = 0;
+        for (unsigned s = 0; s < VIRELM_STREAMS; ++s)
+            bytes += static_cast<double>(SimBoardControl::Stats(dev_, s).blocks) * blockBytes_[s];
+        result.Paced = bytes / (nominalRate_ * Speed * produced);
+    }
     auto drained = [&] {
         for (unsigned s = 0; s < VIRELM_STREAMS; ++s)
             if (SimBoardControl::Stats(dev_, s).pending != 0)
@@ -178,7 +223,8 @@ TTrialResult TRecordingRig::Run(double Speed, std::uint64_t VolumeBytes) {
     result.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
 
     for (unsigned s = 0; s < VIRELM_STREAMS; ++s) {
-        result.Overruns += SimBoardControl::Stats(dev_, s).overruns;
+        result.Lapped[s] = SimBoardControl::Stats(dev_, s).overruns;
+        result.Overruns += result.Lapped[s];
         std::error_code ec;
         const auto size = std::filesystem::file_size(FileOf(s), ec);
         if (!ec) {
@@ -199,23 +245,26 @@ TTrialResult TRecordingRig::Run(double Speed, std::uint64_t VolumeBytes) {
 }
 
 // Every file must be whole blocks of its stream in order: the IQ stream from block 0, a
-// channel from block 1 (its first block after the start is dropped).
+// channel from block 1 (its first block after the start is dropped). A stream not recorded has
+// no file. The first differing block of a stream is described, and the differing blocks counted.
 bool TRecordingRig::Verify(TTrialResult& Result) const {
     std::array<std::string, VIRELM_STREAMS> failures;
     auto check = [&](unsigned s) {
+        const std::uint32_t bytes = blockBytes_[s];
         std::ifstream in(FileOf(s), std::ios::binary);
         if (!in) {
-            failures[s] = "missing";
+            if (s != IQStreamNo || withIQ_)
+                failures[s] = "missing";
             return;
         }
-        std::vector<std::uint8_t> block(BlockBytes);
+        std::vector<std::uint8_t> block(bytes);
         std::uint64_t number = s == IQStreamNo ? 0 : 1;
-        std::uint64_t blocks = 0;
-        while (in.read(reinterpret_cast<char*>(block.data()), BlockBytes)) {
-            const auto expected = SimBoardControl::ExpectedBlock(settings_[s], number, BlockBytes);
-            if (expected != block) {
+        std::uint64_t blocks = 0, differing = 0;
+        while (in.read(reinterpret_cast<char*>(block.data()), bytes)) {
+            const auto expected = SimBoardControl::ExpectedBlock(settings_[s], number, bytes);
+            if (expected != block && differing++ == 0) {
                 std::uint32_t first = 0, count = 0;
-                for (std::uint32_t i = BlockBytes; i-- > 0;)
+                for (std::uint32_t i = bytes; i-- > 0;)
                     if (expected[i] != block[i]) {
                         first = i;
                         ++count;
@@ -223,16 +272,16 @@ bool TRecordingRig::Verify(TTrialResult& Result) const {
                 failures[s] = "block " + std::to_string(number) + " differs in " + std::to_string(count) +
                               " bytes from byte " + std::to_string(first);
                 for (std::uint64_t other : {number + 4, number >= 4 ? number - 4 : number})
-                    if (other != number &&
-                        SimBoardControl::ExpectedBlock(settings_[s], other, BlockBytes) == block)
+                    if (other != number && SimBoardControl::ExpectedBlock(settings_[s], other, bytes) == block)
                         failures[s] += " (it holds block " + std::to_string(other) + ")";
-                return;
             }
             ++number;
             ++blocks;
         }
+        if (differing > 1)
+            failures[s] += "; " + std::to_string(differing) + " blocks differ";
         if (in.gcount() != 0)
-            failures[s] = "a partial block at the end";
+            failures[s] += failures[s].empty() ? "a partial block at the end" : "; a partial block at the end";
         else if (blocks == 0)
             failures[s] = "empty";
     };
@@ -248,10 +297,11 @@ bool TRecordingRig::Verify(TTrialResult& Result) const {
         w.join();
     for (unsigned s = 0; s < VIRELM_STREAMS; ++s)
         if (!failures[s].empty()) {
-            Result.Failure =
+            if (!Result.Failure.empty())
+                Result.Failure += "; ";
+            Result.Failure +=
                 (s == IQStreamNo ? std::string("IQ stream") : "channel " + std::to_string(s + 1)) + ": " +
                 failures[s];
-            return false;
         }
-    return true;
+    return Result.Failure.empty();
 }

@@ -85,6 +85,7 @@ void StreamEngine::dmaStartLocked() {
     for (Stream& s : streams_) {
         abortLocked(s);
         s.ring = 0;
+        s.nextCheck = 0;
         if (s.event)
             s.event->clear();
     }
@@ -193,7 +194,22 @@ bool StreamEngine::beginLocked(unsigned stream, Job& job) {
         s.anchored = true;
     }
     job.deadline = s.lastDeadline + period;
+    if (job.number >= VIRELM_BLOCKS_PER_STREAM)
+        job.refill = s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] +
+                     (VIRELM_BLOCKS_PER_STREAM - 1) * period;
     return true;
+}
+
+void StreamEngine::refillLocked(unsigned stream, const Job& job) {
+    Stream& s = streams_[stream];
+    // The fill overwrites the slot's block four earlier: lost unless its reader has handed it
+    // back (waited again after taking it). Counted once per block, also when the block in
+    // progress is dropped and begun again.
+    if (job.number < VIRELM_BLOCKS_PER_STREAM || job.number < s.nextCheck || !s.event)
+        return;
+    s.nextCheck = job.number + 1;
+    if (s.event->handedBack() <= job.number - VIRELM_BLOCKS_PER_STREAM)
+        ++s.overruns;
 }
 
 bool StreamEngine::commitLocked(unsigned stream, const Job& job) {
@@ -201,15 +217,13 @@ bool StreamEngine::commitLocked(unsigned stream, const Job& job) {
     if (job.generation != s.generation || !runningLocked(stream))
         return false;
     s.lastDeadline = job.deadline;
+    s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] = Clock::now();
     ++s.ring;
     ++s.blocks;
     if (stream == kIqStream && s.single)
         s.armed = false;
-    if (s.event) {
+    if (s.event)
         s.event->signal();
-        if (s.event->pending() > VIRELM_BLOCKS_PER_STREAM)
-            ++s.overruns;
-    }
     return true;
 }
 
@@ -222,6 +236,17 @@ void StreamEngine::run(unsigned stream) {
                 wake_.wait(lk);
                 continue;
             }
+            // A slot is refilled no sooner than three block intervals after its block was
+            // signalled, as the DMA at the stream's rate refills it: a producer that was held up
+            // shifts the ring rather than cut its reader's time short.
+            if (job.period > 0 && job.number >= VIRELM_BLOCKS_PER_STREAM) {
+                const bool dropped = wake_.wait_until(lk, job.refill, [&] {
+                    return quit_ || streams_[stream].generation != job.generation;
+                });
+                if (dropped)
+                    continue;
+            }
+            refillLocked(stream, job);
             lk.unlock();
             BlockGenerator::Fill(job.settings, job.number, job.data, job.size);
             lk.lock();
@@ -251,6 +276,7 @@ bool StreamEngine::step(unsigned stream) {
     Job job;
     if (!beginLocked(stream, job))
         return false;
+    refillLocked(stream, job);
     lk.unlock();
     BlockGenerator::Fill(job.settings, job.number, job.data, job.size);
     lk.lock();

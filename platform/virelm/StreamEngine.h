@@ -78,8 +78,10 @@ class StreamEngine {
         std::uint64_t generation = 0; // changes drop the block in progress
         bool anchored = false;
         Clock::time_point lastDeadline{};
+        std::array<Clock::time_point, VIRELM_BLOCKS_PER_STREAM> signalledAt{}; // by ring slot
         std::uint64_t blocks = 0;
         std::uint64_t overruns = 0;
+        std::uint64_t nextCheck = 0; // first block whose overwrite of its slot is not yet checked
         std::shared_ptr<platform::NamedEvent> event;
     };
     struct Job {
@@ -90,12 +92,15 @@ class StreamEngine {
         std::uint32_t size = 0;
         double period = 0;
         Clock::time_point deadline{};
+        Clock::time_point refill{}; // paced: the slot's block was signalled three intervals before
     };
 
     bool runningLocked(unsigned stream) const;
     double periodLocked(unsigned stream, const StreamSettings& s, std::uint32_t size) const;
     unsigned descriptorLocked(unsigned stream) const;
     bool beginLocked(unsigned stream, Job& job);
+    // Counts the block that the job's fill overwrites when its reader has not handed it back.
+    void refillLocked(unsigned stream, const Job& job);
     bool commitLocked(unsigned stream, const Job& job);
     void abortLocked(Stream& s);
     void run(unsigned stream);

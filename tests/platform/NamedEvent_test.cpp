@@ -48,12 +48,34 @@ TEST_F(NamedEventTest, ClearDropsPendingSignals) {
     auto event = registry.create(kName);
     for (int i = 0; i < 6; ++i)
         event->signal();
-    EXPECT_EQ(event->pending(), 6u); // more than four: the driver reports an overrun
+    EXPECT_EQ(event->pending(), 6u);
     event->clear();
     EXPECT_EQ(event->pending(), 0u);
     EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Timeout);
     event->signal();
     EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+}
+
+TEST_F(NamedEventTest, AWaitHandsBackTheBlocksTakenBeforeIt) {
+    auto event = registry.create(kName);
+    for (int i = 0; i < 3; ++i)
+        event->signal();
+    EXPECT_EQ(event->handedBack(), 0u);
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(event->handedBack(), 0u) << "block 0 is in the waiter's hand";
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    EXPECT_EQ(event->handedBack(), 1u);
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Timeout);
+    EXPECT_EQ(event->handedBack(), 3u) << "a wait that finds nothing hands back too";
+    event->signal();
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    event->clear();
+    EXPECT_EQ(event->handedBack(), 0u) << "counted afresh from the clear";
+    event->signal();
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
+    ASSERT_EQ(event->wait(0), NamedEvent::WaitResult::Timeout);
+    EXPECT_EQ(event->handedBack(), 1u);
 }
 
 TEST_F(NamedEventTest, WaiterOnAnotherThreadWakesOnSignal) {

@@ -71,41 +71,83 @@ TEST_F(Streams, NoClockNoBlocks) {
     EXPECT_TRUE(SimBoardControl::Step(dev, 6));
 }
 
-TEST_F(Streams, OverrunsAreBlocksOverwrittenBeforeTheReaderCouldTakeThem) {
+// A scripted reader against a manually stepped producer. After every `batch` blocks the reader
+// takes the `batch` blocks signalled so far; with `handsBack` it then waits again (finds nothing),
+// which hands the last of them back, else it still holds that one while the next blocks are made.
+// A block is lapped when block n + 4 begins in its slot before the reader handed block n back:
+// the counts below follow from that rule by hand.
+struct LapCase {
+    const char* what;
+    int steps;
+    int batch; // 0: nobody reads the stream
+    bool handsBack;
+    std::uint64_t overruns;
+};
+
+void PrintTo(const LapCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Laps : public Streams, public ::testing::WithParamInterface<LapCase> {};
+
+TEST_P(Laps, EveryBlockRefilledBeforeItsReaderHandedItBackIsCounted) {
+    const LapCase c = GetParam();
     ProgramChannel(dev, 0, 1000000, 1000, 1);
     StartDma(dev);
     Write(dev, 0x170, OutputWord(7, true, 2));
     auto event = Event(0);
     ASSERT_NE(event, nullptr);
-    for (int n = 0; n < 4; ++n)
-        ASSERT_TRUE(SimBoardControl::Step(dev, 0));
-    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u) << "four pending blocks fill the ring exactly";
-    ASSERT_TRUE(SimBoardControl::Step(dev, 0));
-    EXPECT_EQ(SimBoardControl::Stats(dev, 0).pending, 5u);
-    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 1u);
-    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
-    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
-    ASSERT_TRUE(SimBoardControl::Step(dev, 0));
-    auto stats = SimBoardControl::Stats(dev, 0);
-    EXPECT_EQ(stats.pending, 4u);
-    EXPECT_EQ(stats.overruns, 1u);
-    EXPECT_EQ(stats.blocks, 6u);
-    SimBoardControl::ResetCounters(dev);
-    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u);
+    for (int n = 0; n < c.steps; ++n) {
+        ASSERT_TRUE(SimBoardControl::Step(dev, 0)) << n;
+        if (c.batch == 0 || (n + 1) % c.batch != 0)
+            continue;
+        for (int k = 0; k < c.batch; ++k)
+            ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled) << n;
+        if (c.handsBack)
+            ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Timeout) << n;
+    }
+    const auto stats = SimBoardControl::Stats(dev, 0);
+    EXPECT_EQ(stats.blocks, static_cast<std::uint64_t>(c.steps));
+    EXPECT_EQ(stats.overruns, c.overruns);
 }
 
-TEST_F(Streams, AReaderThatKeepsUpSeesNoOverrun) {
+INSTANTIATE_TEST_SUITE_P(
+    , Laps,
+    ::testing::Values(
+        // blocks 4..11 overwrite blocks 0..7 in the ring: eight laps
+        LapCase{"nobody reads: 12 blocks lap 8", 12, 0, false, 8},
+        LapCase{"every block handed back at once", 100, 1, true, 0},
+        // one block in hand, three more in the ring: just fits
+        LapCase{"each block held until the next", 100, 1, false, 0},
+        LapCase{"four at a time, handed back", 100, 4, true, 0},
+        // the reader holds block 4k + 3 while block 4k + 7 begins (k = 0..23): never more than
+        // four signals pending, yet 24 blocks refilled under the reader
+        LapCase{"four at a time, the last one held", 100, 4, false, 24},
+        // block 5k is overwritten by block 5k + 4 before the reader comes (k = 0..19)
+        LapCase{"five at a time, handed back", 100, 5, true, 20}),
+    [](const auto& info) { return testsupport::IndexedName(info, info.param.what); });
+
+TEST_F(Streams, LapsCountUntilResetAndADmaRestartStartsTheRingAfresh) {
     ProgramChannel(dev, 0, 1000000, 1000, 1);
     StartDma(dev);
     Write(dev, 0x170, OutputWord(7, true, 2));
     auto event = Event(0);
-    for (int n = 0; n < 100; ++n) {
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Timeout); // the reader is waiting
+    for (int n = 0; n < 6; ++n)
         ASSERT_TRUE(SimBoardControl::Step(dev, 0));
-        if (n % 3 == 2) { // the reader takes three blocks at a time
-            for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
-        }
-    }
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 2u);
+    // The reader was still holding a block of the old ring: a restart forgets it.
+    ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled);
+    ASSERT_EQ(MasterStop(&dev), VIRELM_OK);
+    StartDma(dev);
+    Write(dev, 0x170, OutputWord(7, true, 2));
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 2u) << "the new ring's first four blocks lap nothing";
+    ASSERT_TRUE(SimBoardControl::Step(dev, 0));
+    EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 3u) << "block 0 of the new ring was never taken";
+    SimBoardControl::ResetCounters(dev);
     EXPECT_EQ(SimBoardControl::Stats(dev, 0).overruns, 0u);
 }
 
