@@ -128,8 +128,9 @@ TEST_F(ScreenPlacement, MessageBoxesOpenOverTheirOwnerInsideTheScreen) {
         service.show(platform::MessageKind::Warning, "Проверка положения окна сообщения");
         ASSERT_TRUE(box.isValid());
         EXPECT_TRUE(Area.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
-        if (c.centred)
+        if (c.centred) {
             EXPECT_LE((box.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+        }
     }
 }
 

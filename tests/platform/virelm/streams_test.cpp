@@ -103,8 +103,9 @@ TEST_P(Laps, EveryBlockRefilledBeforeItsReaderHandedItBackIsCounted) {
             continue;
         for (int k = 0; k < c.batch; ++k)
             ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Signaled) << n;
-        if (c.handsBack)
+        if (c.handsBack) {
             ASSERT_EQ(event->wait(0), platform::NamedEvent::WaitResult::Timeout) << n;
+        }
     }
     const auto stats = SimBoardControl::Stats(dev, 0);
     EXPECT_EQ(stats.blocks, static_cast<std::uint64_t>(c.steps));
