@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"empty file", FileOf(""), FileRead::Done, ""},
         ReadCase{"file of exactly the limit", FileOf(Counting(Limit)), FileRead::Done, Counting(Limit)},
-        ReadCase{"one byte over the limit", FileOf(Counting(Limit + 1)), FileRead::TooLarge, Counting(Limit + 1)},
+        ReadCase{"one byte over the limit", FileOf(Counting(Limit + 1)), FileRead::TooLarge,
+                 Counting(Limit + 1)},
         ReadCase{"a megabyte over the limit", FileOf(Counting(Limit + (1 << 20))), FileRead::TooLarge,
                  Counting(Limit + 1)},
         ReadCase{"missing file", [](const auto& dir) { return dir.File("none.bin"); }, FileRead::Failed, ""},
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return path;
                  },
                  FileRead::Failed, ""},
-        ReadCase{"endless device", [](const auto&) { return std::string("/dev/zero"); }, FileRead::Failed, ""}),
+        ReadCase{"endless device", [](const auto&) { return std::string("/dev/zero"); }, FileRead::Failed,
+                 ""}),
     [](const auto& info) { return testsupport::IndexedName(info, info.param.Name); });
 
 } // namespace
