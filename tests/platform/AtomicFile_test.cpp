@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "TempDir.h"
 #include "platform/AtomicFile.h"
 
 using platform::WriteFileAtomically;
@@ -22,33 +20,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class AtomicFileTest : public ::testing::Test {
   protected:
     // The names in the folder, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Dir.Path()))
+        for (const auto& entry : fs::directory_iterator(Dir.path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    testsupport::TScratchDir Dir{"atomicfile"};
+    TempDir Dir;
 };
 
 TEST_F(AtomicFileTest, WritesANewFileWithTheModeAskedFor) {
-    const std::string path = Dir.File("a.txt");
+    const std::string path = Dir.file("a.txt");
     int error = -1;
     ASSERT_TRUE(WriteFileAtomically(path, std::string("x\0y", 3), 0640, &error));
     EXPECT_EQ(error, -1); // told only on failure
-    EXPECT_EQ(Read(path), std::string("x\0y", 3));
+    EXPECT_EQ(TempDir::read(path), std::string("x\0y", 3));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -56,40 +47,40 @@ TEST_F(AtomicFileTest, WritesANewFileWithTheModeAskedFor) {
 }
 
 TEST_F(AtomicFileTest, ReplacesAFileWhole) {
-    const std::string path = Dir.File("a.txt");
-    std::ofstream(path) << "a much longer old content than the new one";
+    const std::string path = Dir.file("a.txt");
+    TempDir::write(path, "a much longer old content than the new one");
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
-    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(TempDir::read(path), "new");
     EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(AtomicFileTest, ReplacesASymbolicLinkAndLeavesItsTarget) {
-    const std::string target = Dir.File("target.txt");
-    const std::string link = Dir.File("link.txt");
-    std::ofstream(target) << "target";
+    const std::string target = Dir.file("target.txt");
+    const std::string link = Dir.file("link.txt");
+    TempDir::write(target, "target");
     fs::create_symlink("target.txt", link);
     ASSERT_TRUE(WriteFileAtomically(link, "new"));
     EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(Read(link), "new");
-    EXPECT_EQ(Read(target), "target");
+    EXPECT_EQ(TempDir::read(link), "new");
+    EXPECT_EQ(TempDir::read(target), "target");
 }
 
 TEST_F(AtomicFileTest, AFolderThatDoesNotExistIsToldAndNothingIsMade) {
     int error = 0;
-    EXPECT_FALSE(WriteFileAtomically(Dir.File("none/a.txt"), "new", std::nullopt, &error));
+    EXPECT_FALSE(WriteFileAtomically(Dir.file("none/a.txt"), "new", std::nullopt, &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(AtomicFileTest, AFolderInThePlaceOfTheFileStaysAndNoTemporaryFileIsLeft) {
-    const std::string path = Dir.File("a.txt");
+    const std::string path = Dir.file("a.txt");
     fs::create_directory(path);
-    std::ofstream(Dir.File("a.txt/inner")) << "inner";
+    TempDir::write(Dir.file("a.txt/inner"), "inner");
     int error = 0;
     EXPECT_FALSE(WriteFileAtomically(path, "new", std::nullopt, &error));
     EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_EQ(Read(Dir.File("a.txt/inner")), "inner");
+    EXPECT_EQ(TempDir::read(Dir.file("a.txt/inner")), "inner");
     EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
 }
 

@@ -4,12 +4,11 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "CaseName.h"
-#include "ScratchDir.h"
+#include "TempDir.h"
 #include "platform/ReadFileAtMost.h"
 
 using platform::FileRead;
@@ -29,7 +28,7 @@ std::string Counting(std::size_t length) {
 
 struct ReadCase {
     const char* Name;
-    std::function<std::string(const testsupport::TScratchDir&)> Make; // gives the path to read
+    std::function<std::string(const TempDir&)> Make; // gives the path to read
     FileRead Result;
     std::string Bytes; // what Bytes holds afterwards
 };
@@ -38,17 +37,17 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-std::function<std::string(const testsupport::TScratchDir&)> FileOf(std::string content) {
-    return [content](const testsupport::TScratchDir& dir) {
-        const std::string path = dir.File("f.bin");
-        std::ofstream(path, std::ios::binary) << content;
+std::function<std::string(const TempDir&)> FileOf(std::string content) {
+    return [content](const TempDir& dir) {
+        const std::string path = dir.file("f.bin");
+        TempDir::write(path, content);
         return path;
     };
 }
 
 class ReadFileAtMostTest : public ::testing::TestWithParam<ReadCase> {
   protected:
-    testsupport::TScratchDir Dir{"readfile"};
+    TempDir Dir;
 };
 
 TEST_P(ReadFileAtMostTest, ReadsOrRefuses) {
@@ -67,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Counting(Limit + 1)},
         ReadCase{"a megabyte over the limit", FileOf(Counting(Limit + (1 << 20))), FileRead::TooLarge,
                  Counting(Limit + 1)},
-        ReadCase{"missing file", [](const auto& dir) { return dir.File("none.bin"); }, FileRead::Failed, ""},
-        ReadCase{"folder", [](const auto& dir) { return dir.Path().string(); }, FileRead::Failed, ""},
+        ReadCase{"missing file", [](const auto& dir) { return dir.file("none.bin"); }, FileRead::Failed, ""},
+        ReadCase{"folder", [](const auto& dir) { return dir.path().string(); }, FileRead::Failed, ""},
         ReadCase{"pipe without a writer",
                  [](const auto& dir) {
-                     const std::string path = dir.File("fifo");
+                     const std::string path = dir.file("fifo");
                      EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
                      return path;
                  },
