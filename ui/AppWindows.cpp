@@ -71,6 +71,6 @@ void DestroyWindows() {
     Destroy(fmInfo);
     Destroy(fmDMX);
     Destroy(fmOptions);
+    MainLink = nullptr; // no longer reached while the main window goes
     Destroy(fmMain);
-    MainLink = nullptr;
 }

@@ -25,6 +25,11 @@ void LineTo(QPainter& p, const QColor& colour, int x0, int y0, int x1, int y1) {
         Pixel(p, x, y, colour);
 }
 
+// The state as the lamp's box tells it to assistive technology (its accessible description).
+const char* StateText(bool active) noexcept {
+    return active ? "включён" : "выключен";
+}
+
 } // namespace
 
 TMyLedRect::TMyLedRect(TPaintBox** obj, TColor ActCol, TColor InActCol, bool isactive) : LedObject(obj) {
@@ -58,10 +63,6 @@ void TMyLedRect::Repaint() {
     if (box->accessibleDescription() != state)
         box->setAccessibleDescription(state);
     box->repaint();
-}
-
-const char* TMyLedRect::StateText(bool active) noexcept {
-    return active ? "включён" : "выключен";
 }
 
 void TMyLedRect::Draw(QPainter& canvas, int W, int H) const {

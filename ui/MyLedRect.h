@@ -22,12 +22,9 @@ class TMyLedRect {
     TColor InactiveColor() const noexcept { return CInactiveColor; }
     void SetInactiveColor(TColor value);
     bool Active() const noexcept { return CActive; }
-    // Stores the state and repaints at once, also when the state did not change.
+    // Stores the state and repaints at once, also when the state did not change. The box's
+    // accessible description tells the state: "включён" when active, "выключен" when not.
     void SetActive(bool value);
-
-    // The state as the lamp's box tells it to assistive technology (its accessible description,
-    // updated with every state change): "включён" when active, "выключен" when not.
-    static const char* StateText(bool active) noexcept;
 
     // Paints the lamp on a W x H box; called from the paint event of the lamp's box.
     void Draw(QPainter& canvas, int W, int H) const;

@@ -1,6 +1,7 @@
 #include "ScreenPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,6 +30,28 @@ QMargins& LastFrame() {
     return last;
 }
 
+// The available area of the screen at `at`; off every screen, the primary screen's.
+QRect ScreenAreaAt(const QPoint& at) {
+    return Source() ? Source()(at) : WindowSystemArea(at);
+}
+
+// The window's frame (title bar and borders) around its client area. Until the window system has
+// told it (a window not yet shown on X11), the last frame seen on a window of the program, or a
+// usual title bar and border.
+QMargins FrameMarginsOf(const QWidget* window) {
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (!known.isNull()) {
+        LastFrame() = known;
+        return known;
+    }
+    return LastFrame().isNull() ? UsualFrame : LastFrame();
+}
+
 // The frame's rectangle: pos() is the frame's top-left corner for a window (also one moved before
 // the window system has told its frame).
 QRect FrameOf(const QWidget* window) {
@@ -49,24 +72,6 @@ ScreenAreaSource SetScreenAreaSource(ScreenAreaSource source) {
     ScreenAreaSource previous = std::move(Source());
     Source() = std::move(source);
     return previous;
-}
-
-QRect ScreenAreaAt(const QPoint& at) {
-    return Source() ? Source()(at) : WindowSystemArea(at);
-}
-
-QMargins FrameMarginsOf(const QWidget* window) {
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return {};
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                         frame.bottom() - client.bottom());
-    if (!known.isNull()) {
-        LastFrame() = known;
-        return known;
-    }
-    return LastFrame().isNull() ? UsualFrame : LastFrame();
 }
 
 void CentreOn(QWidget* window, const QWidget* anchor) {

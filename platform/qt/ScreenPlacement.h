@@ -4,7 +4,6 @@
 // logical pixels of the desktop.
 #pragma once
 
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
@@ -20,14 +19,6 @@ using ScreenAreaSource = std::function<QRect(const QPoint& at)>;
 // Replaces the source of the available areas (tests give a small screen); an empty source restores
 // the window system's screens. Returns the source in force before.
 ScreenAreaSource SetScreenAreaSource(ScreenAreaSource source);
-
-// The available area of the screen at `at`; off every screen, the primary screen's.
-QRect ScreenAreaAt(const QPoint& at);
-
-// The window's frame (title bar and borders) around its client area. Until the window system has
-// told it (a window not yet shown on X11), the last frame seen on a window of the program, or a
-// usual title bar and border.
-QMargins FrameMarginsOf(const QWidget* window);
 
 // Moves the window so that the centre of its frame lies on the centre of `anchor`'s window frame.
 // Nothing without an anchor.

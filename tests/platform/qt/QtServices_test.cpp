@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "TestQApp.h"
 #include "platform/Services.h"
 #include "platform/qt/QtServices.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 class QtServicesTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "platform_qt_test";
-        static char* argv[] = {name, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureTestQApp(); }
 
     // Presses OK on the next message box shown, remembering its text, icon and thread.
     void answerNextBox() {

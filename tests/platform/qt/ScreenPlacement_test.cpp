@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "TestQApp.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessageService.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -19,13 +20,7 @@ const QRect Area(100, 50, 800, 600);
 
 class ScreenPlacement : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "platform_qt_test";
-        static char* argv[] = {name, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureTestQApp(); }
     void SetUp() override {
         Previous = platform::SetScreenAreaSource([](const QPoint&) { return Area; });
     }
