@@ -22,6 +22,7 @@
 #include "fmVectDiag.h"
 #include "fmVerInf.h"
 #include "widgets/PaintBox.h"
+#include "widgets/SpinButton.h"
 #include "widgets/Timer.h"
 
 #include <QAbstractButton>
@@ -109,7 +110,8 @@ std::vector<QWidget*> Controls(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                              qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-                             qobject_cast<QAbstractSpinBox*>(w) || w->objectName().startsWith("pbiLed");
+                             qobject_cast<QAbstractSpinBox*>(w) || dynamic_cast<TSpinButton*>(w) != nullptr ||
+                             w->objectName().startsWith("pbiLed");
         if (!control || w->window() != window || w->objectName().startsWith("qt_"))
             continue;
         QWidget* parent = w->parentWidget();
