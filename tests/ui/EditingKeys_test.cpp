@@ -110,7 +110,8 @@ TEST_F(EditingKeysEverywhere, DeleteEditsEveryFieldOfEveryWindow) {
     int fields = 0;
     for (QWidget* form : QApplication::topLevelWidgets()) {
         for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
-            if (box->isReadOnly() || box->objectName().isEmpty() || box->objectName().startsWith("qt_"))
+            if (box->window() != form || box->isReadOnly() || box->objectName().isEmpty() ||
+                box->objectName().startsWith("qt_"))
                 continue;
             SCOPED_TRACE((form->objectName() + "." + box->objectName()).toStdString());
             for (QWidget* w = box; !w->isWindow(); w = w->parentWidget())
@@ -128,7 +129,7 @@ TEST_F(EditingKeysEverywhere, DeleteEditsEveryFieldOfEveryWindow) {
             ++fields;
         }
     }
-    EXPECT_GT(fields, 60);
+    EXPECT_GE(fields, 60);
     EXPECT_EQ(Messages.count(), 0u) << (Messages.count() > 0 ? Messages.texts()[0] : std::string());
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -78,6 +79,51 @@ TEST_F(KeyboardOperation, DropDownListsOpenWithF4AndMoveWithTheArrows) {
     QTest::keyClick(box, before + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_NE(box->currentIndex(), before);
     EXPECT_EQ(BoardObj->MCFilter[BoardObj->CurrentChannel], box->currentIndex());
+}
+
+// In every window: each drop-down list opens with F4 and with Alt+Down, Esc closes it unchanged,
+// and the arrows move it.
+TEST_F(KeyboardOperation, EveryDropDownListOfEveryWindowWorksFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    int boxes = 0;
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+        if (!form->objectName().startsWith("fm"))
+            continue;
+        for (QComboBox* box : form->findChildren<QComboBox*>()) {
+            if (box->window() != form || box->count() < 2 || box->isEditable())
+                continue;
+            SCOPED_TRACE((form->objectName() + "." + box->objectName()).toStdString());
+            form->show(); // a window's show picks its own page
+            // As while its page is shown and its stage on.
+            for (QWidget* w = box; !w->isWindow(); w = w->parentWidget()) {
+                w->setEnabled(true);
+                if (auto* pages = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                    pages->setCurrentWidget(w);
+                else
+                    w->setVisible(true);
+            }
+            ASSERT_TRUE(box->isVisible());
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            box->setFocus();
+            box->setCurrentIndex(0);
+            for (const auto& [key, mods] :
+                 {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+                QTest::keyClick(box, key, mods);
+                EXPECT_TRUE(box->view()->isVisible());
+                QTest::keyClick(box->view(), Qt::Key_Escape);
+                EXPECT_FALSE(box->view()->isVisible());
+                EXPECT_EQ(box->currentIndex(), 0);
+            }
+            QTest::keyClick(box, Qt::Key_Down);
+            EXPECT_EQ(box->currentIndex(), 1);
+            QTest::keyClick(box, Qt::Key_Up);
+            EXPECT_EQ(box->currentIndex(), 0);
+            form->hide();
+            ++boxes;
+        }
+    }
+    EXPECT_GE(boxes, 30);
 }
 
 // The popup opens at the current row, from the Menu key, Shift+F10 or a keyboard context-menu
