@@ -1,11 +1,16 @@
-// The main window worked from the keyboard: the spin buttons take the focus with Tab and step
-// with the arrow keys, the drop-down lists open with F4, and the lists' popup menus open with the
-// Menu key or Shift+F10 at the current row.
+// The windows worked from the keyboard: the spin buttons take the focus with Tab and step with the
+// arrow keys, the drop-down lists of every window open with F4, the chain windows' lists move with
+// the arrows, and the lists' popup menus open with the Menu key or Shift+F10 at the current row.
 #include "MainGlobals.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
 #include "fmMain.h"
 #include "widgets/SpinButton.h"
+#include "fmDEC.h"
+#include "fmDECMDescrmbl.h"
+#include "fmDMX.h"
+#include "fmMRSDescrmbl.h"
+#include "fmRS.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,6 +129,48 @@ TEST_F(KeyboardOperation, EveryDropDownListOfEveryWindowWorksFromTheKeyboard) {
         }
     }
     EXPECT_GE(boxes, 30);
+}
+
+// In the decoder chain windows the arrow keys, Home and End move the list's row, and its page
+// follows as it does a selection.
+TEST_F(KeyboardOperation, ChainWindowListsMoveWithTheArrows) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    const struct {
+        QWidget* window;
+        QListWidget* list;
+        QStackedWidget* pages;
+    } windows[] = {{fmDEC, fmDEC->clbDEC, fmDEC->OptNotebook},
+                   {fmRS, fmRS->clbRS, fmRS->RSNotebook},
+                   {fmDECMDescrmbl, fmDECMDescrmbl->clbMScrmbl, fmDECMDescrmbl->Notebook},
+                   {fmMRSDescrmbl, fmMRSDescrmbl->clbMScrmbl, fmMRSDescrmbl->Notebook},
+                   {fmDMX, fmDMX->clbDMX, fmDMX->DMXNotebook}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        w.window->show();
+        w.window->activateWindow();
+        QApplication::setActiveWindow(w.window);
+        // The page of each row, as the row's selection shows it.
+        std::vector<int> pageOf;
+        for (int row = 0; row < w.list->count(); ++row) {
+            w.list->setCurrentRow(row);
+            pageOf.push_back(w.pages->currentIndex());
+        }
+        ASSERT_GE(pageOf.size(), 3u);
+        w.list->setCurrentRow(0);
+        w.list->setFocus();
+        QTest::keyClick(w.list, Qt::Key_Down);
+        EXPECT_EQ(w.list->currentRow(), 1);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[1]);
+        QTest::keyClick(w.list, Qt::Key_End);
+        EXPECT_EQ(w.list->currentRow(), w.list->count() - 1);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf.back());
+        QTest::keyClick(w.list, Qt::Key_Up);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[pageOf.size() - 2]);
+        QTest::keyClick(w.list, Qt::Key_Home);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[0]);
+        w.window->hide();
+    }
+    EXPECT_TRUE(Messages.Texts.empty());
 }
 
 // The popup opens at the current row, from the Menu key, Shift+F10 or a keyboard context-menu
