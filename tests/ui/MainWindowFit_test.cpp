@@ -7,6 +7,7 @@
 #include "widgets/SpinButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -85,6 +86,15 @@ TEST_F(MainWindowFitProbe, PrintsTheMinimum) {
             else
                 EXPECT_TRUE(fmMain->rect().contains(inWindow));
         }
+    }
+    // The fixed lists and grids that do not scroll show every row whole.
+    for (QAbstractItemView* view : fmMain->findChildren<QAbstractItemView*>()) {
+        if (view->window() != fmMain || view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            continue;
+        const int rows = view->model()->rowCount();
+        ASSERT_GT(rows, 0) << view->objectName().toStdString();
+        const QRect last = view->visualRect(view->model()->index(rows - 1, 0));
+        EXPECT_LE(last.bottom(), view->viewport()->height() - 1) << view->objectName().toStdString();
     }
     // The synchronisation lamps and their captions keep their places inside the group's frame,
     // off its title, apart from each other, at every font size.
