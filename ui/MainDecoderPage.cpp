@@ -191,7 +191,8 @@ void TfmMain::BuildDecoderPage() {
     sgMDecInfo->setShowGrid(true);
     for (int row = 0; row < 8; ++row)
         sgMDecInfo->setItem(row, 0, new QTableWidgetItem);
-    sgMDecInfo->setFixedSize(322 + 2 * sgMDecInfo->frameWidth(), 8 * rowHeight + 2 * sgMDecInfo->frameWidth());
+    sgMDecInfo->setFixedSize(322 + 2 * sgMDecInfo->frameWidth(),
+                             8 * rowHeight + 2 * sgMDecInfo->frameWidth());
     sgMDecInfo->setEnabled(false);
     UseListSelectionColour(sgMDecInfo);
     auto* setLayout = new QHBoxLayout(gbMDecSet);

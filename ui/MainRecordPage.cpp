@@ -99,7 +99,8 @@ void TfmMain::BuildRecordPage() {
         sgRecSize->setItem(row, 0, new QTableWidgetItem);
     // The list's rows and the grid's lie side by side: a line of text and 4 pixels, or the grid's
     // smallest row where a larger font needs more.
-    const int rowHeight = std::max(fontMetrics().height() + 4, sgRecSize->verticalHeader()->minimumSectionSize());
+    const int rowHeight =
+        std::max(fontMetrics().height() + 4, sgRecSize->verticalHeader()->minimumSectionSize());
     sgRecSize->verticalHeader()->setDefaultSectionSize(rowHeight);
     clbMRec = new QListWidget;
     clbMRec->setObjectName("clbMRec");

@@ -86,8 +86,8 @@ TEST_F(TAccessibleNames, EveryControlOfTheMainAndOptionsWindowsHasAName) {
 
 // Every window the operator can open.
 std::vector<QWidget*> AllWindows() {
-    return {fmMain, fmOptions,  fmDEC,      fmDECMDescrmbl, fmRS,   fmMRSDescrmbl, fmDMX,  fmSpectr,
-            fmPanorama, fmVectDiag, fmHistogramm, fmPUInfo, fmInfo, fmHelp, fmVerInf};
+    return {fmMain,     fmOptions,  fmDEC,        fmDECMDescrmbl, fmRS,   fmMRSDescrmbl, fmDMX,   fmSpectr,
+            fmPanorama, fmVectDiag, fmHistogramm, fmPUInfo,       fmInfo, fmHelp,        fmVerInf};
 }
 
 QString Read(QObject* object, QAccessible::Text which) {
@@ -117,7 +117,8 @@ std::vector<QWidget*> Controls(QWidget* window) {
         QWidget* parent = w->parentWidget();
         if (qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
             qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QAbstractItemView*>(parent) ||
-            parent->inherits("QComboBoxPrivateContainer") || qobject_cast<QAbstractItemView*>(parent->parentWidget()))
+            parent->inherits("QComboBoxPrivateContainer") ||
+            qobject_cast<QAbstractItemView*>(parent->parentWidget()))
             continue;
         controls.push_back(w);
     }
@@ -143,20 +144,22 @@ TEST_F(TAccessibleNames, EveryControlOfEveryWindowIsNamedByItsLabelAndUnique) {
         SCOPED_TRACE(window->objectName().toStdString());
         std::map<std::pair<QWidget*, QString>, QWidget*> seen;
         for (QWidget* w : Controls(window)) {
-            const std::string id = w->metaObject()->className() + std::string(" ") + w->objectName().toStdString();
+            const std::string id =
+                w->metaObject()->className() + std::string(" ") + w->objectName().toStdString();
             const QString name = Read(w, QAccessible::Name);
             EXPECT_FALSE(name.trimmed().isEmpty()) << id;
             if (const QLabel* label = LabelOf(w); label != nullptr && !Qt::mightBeRichText(label->text())) {
                 const QString caption = QString(label->text()).remove('&').trimmed();
                 EXPECT_TRUE(name == caption || name.startsWith(caption + ","))
-                    << id << " is named \"" << name.toStdString() << "\" beside \"" << caption.toStdString() << "\"";
+                    << id << " is named \"" << name.toStdString() << "\" beside \"" << caption.toStdString()
+                    << "\"";
             }
             if (!w->isVisibleTo(window))
                 continue;
             auto [at, fresh] = seen.emplace(std::make_pair(GroupOf(w), name), w);
             if (!fresh)
-                ADD_FAILURE() << id << " and " << at->second->objectName().toStdString() << " share the name \""
-                              << name.toStdString() << "\"";
+                ADD_FAILURE() << id << " and " << at->second->objectName().toStdString()
+                              << " share the name \"" << name.toStdString() << "\"";
         }
     }
 }

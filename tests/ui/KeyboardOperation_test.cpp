@@ -4,13 +4,13 @@
 #include "MainGlobals.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
-#include "fmMain.h"
-#include "widgets/SpinButton.h"
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
 #include "fmMRSDescrmbl.h"
+#include "fmMain.h"
 #include "fmRS.h"
+#include "widgets/SpinButton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

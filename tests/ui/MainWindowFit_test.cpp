@@ -37,9 +37,10 @@ void Render(const char* size, int page) {
     const char* dir = std::getenv("VIRELM_RENDER_DIR");
     if (dir == nullptr)
         return;
-    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR")
-                          : qEnvironmentVariableIsSet("QT_FONT_DPI") ? qEnvironmentVariable("QT_FONT_DPI") + "dpi"
-                                                                      : QString("1");
+    const QString scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR")
+        : qEnvironmentVariableIsSet("QT_FONT_DPI")   ? qEnvironmentVariable("QT_FONT_DPI") + "dpi"
+                                                     : QString("1");
     EXPECT_TRUE(fmMain->grab().save(QString("%1/main-%2-%3-%4.png").arg(dir).arg(size).arg(page).arg(scale)));
 }
 
@@ -105,13 +106,16 @@ TEST_F(MainWindowFitProbe, PrintsTheMinimum) {
     option.lineWidth = 1;
     option.textAlignment = group->alignment();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
-    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const QRect frame =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect title =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
     std::vector<QRect> placed;
     for (QWidget* w : group->findChildren<QWidget*>()) {
         const QRect r = w->geometry();
-        SCOPED_TRACE(w->objectName().toStdString() + " at " + std::to_string(r.y()) + "+" + std::to_string(r.height()) +
-                     ", frame " + std::to_string(frame.y()) + "+" + std::to_string(frame.height()));
+        SCOPED_TRACE(w->objectName().toStdString() + " at " + std::to_string(r.y()) + "+" +
+                     std::to_string(r.height()) + ", frame " + std::to_string(frame.y()) + "+" +
+                     std::to_string(frame.height()));
         EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(r));
         EXPECT_FALSE(title.intersects(r));
         for (const QRect& other : placed)

@@ -25,9 +25,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -301,7 +301,8 @@ void ExpectTabReachesEveryControl(QWidget* window, const char* name) {
                            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
                            qobject_cast<QAbstractSpinBox*>(w);
         if (input && w->window() == window && w->isVisible() && w->isEnabled() &&
-            !w->objectName().startsWith("qt_") && !(w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr &&
+            !w->objectName().startsWith("qt_") && !(w->focusPolicy() & Qt::TabFocus) &&
+            w->focusProxy() == nullptr &&
             dynamic_cast<TSpinButton*>(w->parentWidget()) == nullptr) // the spin button takes the focus
             refusing.push_back(w);
     }
