@@ -109,6 +109,7 @@ class TFieldRows {
         box->setObjectName(name);
         box->setWidgetResizable(true);
         box->setWidget(Body);
+        box->setFocusPolicy(Qt::NoFocus); // Tab stops at the fields, each scrolled into view
         return box;
     }
 

@@ -180,7 +180,9 @@ void TfmMain::BuildDecoderPage() {
     sgMDecInfo->horizontalHeader()->hide();
     sgMDecInfo->verticalHeader()->hide();
     sgMDecInfo->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgMDecInfo->verticalHeader()->setDefaultSectionSize(23);
+    // 23 pixels a row as designed, more where a larger font needs it (the header's minimum).
+    const int rowHeight = std::max(23, sgMDecInfo->verticalHeader()->minimumSectionSize());
+    sgMDecInfo->verticalHeader()->setDefaultSectionSize(rowHeight);
     sgMDecInfo->setColumnWidth(0, 322);
     sgMDecInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgMDecInfo->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -189,7 +191,8 @@ void TfmMain::BuildDecoderPage() {
     sgMDecInfo->setShowGrid(true);
     for (int row = 0; row < 8; ++row)
         sgMDecInfo->setItem(row, 0, new QTableWidgetItem);
-    sgMDecInfo->setFixedSize(322 + 2 * sgMDecInfo->frameWidth(), 8 * 23 + 2 * sgMDecInfo->frameWidth());
+    sgMDecInfo->setFixedSize(322 + 2 * sgMDecInfo->frameWidth(),
+                             8 * rowHeight + 2 * sgMDecInfo->frameWidth());
     sgMDecInfo->setEnabled(false);
     UseListSelectionColour(sgMDecInfo);
     auto* setLayout = new QHBoxLayout(gbMDecSet);

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,31 +42,37 @@ constexpr std::uint8_t MaxTimeConstant = 5;
 constexpr double MinCoef = 0.7;
 constexpr double MaxCoef = 1.3;
 
-// Runs an action on every mouse-button release over the watched widget; the widget still gets
-// the event.
-class TMouseUpFilter : public QObject {
+// Runs an action on every mouse-button release over the watched widget, and on Space or Enter
+// while it has the keyboard focus (the keyboard's click); the widget still gets the events.
+class TChooseFilter : public QObject {
   public:
-    TMouseUpFilter(QWidget* watched, std::function<void()> onRelease)
-        : QObject(watched), OnRelease(std::move(onRelease)) {
+    TChooseFilter(QWidget* watched, std::function<void()> onChoose)
+        : QObject(watched), OnChoose(std::move(onChoose)) {
         watched->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease)
-            RunGuarded(OnRelease);
+            RunGuarded(OnChoose);
+        else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+                RunGuarded(OnChoose);
+        }
         return QObject::eventFilter(watched, event);
     }
 
   private:
-    std::function<void()> OnRelease;
+    std::function<void()> OnChoose;
 };
 
 QLineEdit* ReadOut(const char* name, const QString& accessibleName, const char* hint, const QString& widest) {
     auto* box = new QLineEdit;
     box->setObjectName(name);
     box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (its value, the attenuator choice); a click leaves the focus where it is.
+    box->setFocusPolicy(Qt::TabFocus);
     box->setAccessibleName(accessibleName);
     box->setToolTip(hint);
     box->setCursor(Qt::PointingHandCursor);
@@ -146,8 +153,8 @@ void TfmMain::BuildMeasurePanel() {
     edAru1Soft = ReadOut("edAru1Soft", "РРУ1 плавный аттенюатор",
                          "Первая схема регулировки усиления. Плавный аттенюатор.", "  31");
     layout->addWidget(edAru1Soft);
-    new TMouseUpFilter(edAru1Hard, [this] { ChooseAttenuator(false); });
-    new TMouseUpFilter(edAru1Soft, [this] { ChooseAttenuator(true); });
+    new TChooseFilter(edAru1Hard, [this] { ChooseAttenuator(false); });
+    new TChooseFilter(edAru1Soft, [this] { ChooseAttenuator(true); });
     sbRRU1 = StepButton("sbRRU1", "РРУ1");
     sbRRU1->OnUpClick = [this] { StepARU1(true); };
     sbRRU1->OnDownClick = [this] { StepARU1(false); };

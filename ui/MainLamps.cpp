@@ -17,14 +17,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,6 +50,17 @@ QString GainText(double dB) {
 
 QString IntText(std::uint32_t value) {
     return QString::number(value).rightJustified(4, ' ');
+}
+
+// Where `box` draws `title` (its own coordinates), by its style.
+QRect GroupTitleRect(const QGroupBox* box, const QString& title) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = title;
+    option.lineWidth = 1;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
 }
 
 } // namespace
@@ -278,17 +292,26 @@ void TfmMain::BuildSyncNotebook() {
     gbMSync = new QGroupBox("Синхронизация 1 канала", second);
     gbMSync->setObjectName("gbMSync");
     gbMSync->setGeometry(0, 0, 420, 62);
-    second->setMinimumSize(420, 62);
+    // The designed places; where a larger font (a higher font dpi) stretches the title over the
+    // captions, they move below it and the lamps below them, and the group grows by as much.
+    const QRect title = GroupTitleRect(gbMSync, gbMSync->title());
+    const int labelY = title.right() < 179 ? 16 : std::max(16, title.bottom() + 1);
+    int lampY = 35;
     const std::pair<const char*, int> labels[] = {{"ВН", 179}, {"ТЧ", 216}, {"ДЕК", 275}, {"ДРС", 362}};
     for (const auto& [text, x] : labels) {
         auto* label = new QLabel(text, gbMSync);
-        label->move(x, 16);
+        label->move(x, labelY);
+        label->adjustSize();
+        lampY = std::max(lampY, labelY + label->height() + 1);
     }
-    pbiLedMVN = AddLamp(gbMSync, "pbiLedMVN", 176, 35, 20);
-    pbiLedMTH = AddLamp(gbMSync, "pbiLedMTH", 213, 35, 20);
-    pbiLedMDec = AddLamp(gbMSync, "pbiLedMDec", 276, 35, 20);
-    pbiLedMDRs = AddLamp(gbMSync, "pbiLedMDRs", 345, 35, 20);
-    pbiLedMPrmg = AddLamp(gbMSync, "pbiLedMPrmg", 383, 35, 20);
+    const int height = lampY + 27;
+    gbMSync->resize(420, height);
+    second->setMinimumSize(420, height);
+    pbiLedMVN = AddLamp(gbMSync, "pbiLedMVN", 176, lampY, 20);
+    pbiLedMTH = AddLamp(gbMSync, "pbiLedMTH", 213, lampY, 20);
+    pbiLedMDec = AddLamp(gbMSync, "pbiLedMDec", 276, lampY, 20);
+    pbiLedMDRs = AddLamp(gbMSync, "pbiLedMDRs", 345, lampY, 20);
+    pbiLedMPrmg = AddLamp(gbMSync, "pbiLedMPrmg", 383, lampY, 20);
     SyncNotebook->setCurrentIndex(1);
 }
 

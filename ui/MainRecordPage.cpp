@@ -85,7 +85,23 @@ QString SizeText(std::uint32_t bytes) {
 } // namespace
 
 void TfmMain::BuildRecordPage() {
-    const int rowHeight = fontMetrics().height() + 4;
+    sgRecSize = new QTableWidget(16, 1);
+    sgRecSize->setObjectName("sgRecSize");
+    sgRecSize->setAccessibleName("Размер записи");
+    sgRecSize->setEnabled(false);
+    sgRecSize->horizontalHeader()->hide();
+    sgRecSize->verticalHeader()->hide();
+    sgRecSize->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgRecSize->horizontalHeader()->setStretchLastSection(true);
+    sgRecSize->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgRecSize->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < 16; ++row)
+        sgRecSize->setItem(row, 0, new QTableWidgetItem);
+    // The list's rows and the grid's lie side by side: a line of text and 4 pixels, or the grid's
+    // smallest row where a larger font needs more.
+    const int rowHeight =
+        std::max(fontMetrics().height() + 4, sgRecSize->verticalHeader()->minimumSectionSize());
+    sgRecSize->verticalHeader()->setDefaultSectionSize(rowHeight);
     clbMRec = new QListWidget;
     clbMRec->setObjectName("clbMRec");
     clbMRec->setAccessibleName("Каналы записи");
@@ -103,19 +119,6 @@ void TfmMain::BuildRecordPage() {
     const int listHeight = 16 * rowHeight + 2 * clbMRec->frameWidth();
     clbMRec->setFixedSize(listWidth + 48, listHeight);
 
-    sgRecSize = new QTableWidget(16, 1);
-    sgRecSize->setObjectName("sgRecSize");
-    sgRecSize->setAccessibleName("Размер записи");
-    sgRecSize->setEnabled(false);
-    sgRecSize->horizontalHeader()->hide();
-    sgRecSize->verticalHeader()->hide();
-    sgRecSize->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgRecSize->verticalHeader()->setDefaultSectionSize(rowHeight);
-    sgRecSize->horizontalHeader()->setStretchLastSection(true);
-    sgRecSize->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgRecSize->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int row = 0; row < 16; ++row)
-        sgRecSize->setItem(row, 0, new QTableWidgetItem);
     sgRecSize->setFixedSize(fontMetrics().horizontalAdvance("00000000 кБ") + 12, listHeight);
     // Closed for input, yet the sizes read as plainly as in an open grid; the selected row in the
     // list's green, as on the decoder page.

@@ -13,6 +13,7 @@
 #include "widgets/QtTranslation.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,10 @@ namespace {
 
 // Test runs without a desktop: VIRELM_TEST_MESSAGES=stderr writes the message boxes to stderr
 // instead of showing them; VIRELM_TEST_CLOSE_MS=n closes the main window n ms after start-up,
-// through its normal close, after writing its caption to stdout ("caption: " + text);
+// through its normal close, after writing its caption to stdout ("caption: " + text): as an
+// operator would, it first dismisses a modal box that is open then (its Esc answer) and closes
+// only once the main window's first show has returned and no modal box is open, so the
+// shutdown never runs inside a box that a start-up step is waiting on;
 // VIRELM_TEST_TIMES=1 writes to stdout when the main window's first show (the start-up) has
 // ended ("shown: " + t) and when that test close is requested ("close: " + t), t in seconds of
 // the monotonic clock (CLOCK_MONOTONIC), for the shutdown benchmark.
@@ -53,6 +57,47 @@ void PrintTime(const char* what) {
     std::fflush(stdout);
 }
 
+// The test close (VIRELM_TEST_CLOSE_MS); lives on the GUI thread for the whole message loop.
+class TTestClose {
+  public:
+    explicit TTestClose(bool times) : times_(times) {}
+
+    // Due time reached: dismisses an open modal box and tries again from the loop that runs
+    // after it, or closes the main window once its show has returned.
+    void Due() {
+        due_ = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close(); // a box without an Esc answer refuses the close
+            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible())
+                dialog->reject();
+            if (!modal->isVisible())
+                QTimer::singleShot(0, fmMain, [this] { Due(); });
+            return;
+        }
+        if (!shown_ || closed_)
+            return; // Shown() closes
+        closed_ = true;
+        std::printf("caption: %s\n", fmMain->windowTitle().toUtf8().constData());
+        if (times_)
+            PrintTime("close");
+        std::fflush(stdout);
+        fmMain->close();
+    }
+
+    // The main window's first show has returned.
+    void Shown() {
+        shown_ = true;
+        if (due_)
+            QTimer::singleShot(0, fmMain, [this] { Due(); });
+    }
+
+  private:
+    bool times_;
+    bool due_ = false;
+    bool shown_ = false;
+    bool closed_ = false;
+};
+
 } // namespace
 
 int RunProgram(QApplication& app) {
@@ -81,17 +126,15 @@ int RunProgram(QApplication& app) {
     CreateWindows();
     fmMain->DevNum = cmd.DeviceNum;
     const bool times = PrintTimes();
-    if (const std::optional<int> ms = CloseAfterMs())
-        QTimer::singleShot(*ms, fmMain, [times] {
-            std::printf("caption: %s\n", fmMain->windowTitle().toUtf8().constData());
-            if (times)
-                PrintTime("close");
-            std::fflush(stdout);
-            fmMain->close();
-        });
+    TTestClose testClose(times);
+    const std::optional<int> closeMs = CloseAfterMs();
+    if (closeMs)
+        QTimer::singleShot(*closeMs, fmMain, [&testClose] { testClose.Due(); });
     fmMain->show();
     if (times)
         PrintTime("shown");
+    if (closeMs)
+        testClose.Shown();
     const int code = app.exec();
     DestroyWindows();
     return code;

@@ -6,6 +6,9 @@ TScrollPage::TScrollPage(QWidget* content, QWidget* parent) : QScrollArea(parent
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(content);
+    // Tab goes from control to control of the content, each scrolled into view; the page itself
+    // is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 bool TScrollPage::eventFilter(QObject* watched, QEvent* event) {

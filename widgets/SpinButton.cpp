@@ -48,7 +48,7 @@ TSpinButton::TSpinButton(const QString& name, QWidget* parent) : QWidget(parent)
 }
 
 void TSpinButton::SetCaption(const QString& caption, const QString& hint) {
-    setAccessibleName(caption);
+    setAccessibleName(caption + " больше/меньше"); // apart from the field it steps
     FUp->setAccessibleName(caption + " больше");
     FDown->setAccessibleName(caption + " меньше");
     if (!hint.isEmpty())

@@ -21,7 +21,8 @@ class TSpinButton : public QWidget {
     QToolButton* DownButton() const { return FDown; }
 
     // Accessible names of the arrows: caption + " больше" / caption + " меньше"; the widget's own
-    // accessible name and hint become caption and hint.
+    // accessible name becomes caption + " больше/меньше" (apart from the field it steps, which
+    // bears the caption), its hint `hint`.
     void SetCaption(const QString& caption, const QString& hint = {});
 
   protected:

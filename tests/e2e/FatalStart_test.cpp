@@ -86,4 +86,18 @@ TEST(Program, CloseStopsDmaThenReleasesDevice) {
     EXPECT_EQ(release, log.size() - 1); // the last driver call
 }
 
+// The test close falls due while the start-up's error box is still open (a real box, not the
+// stderr stand-in): the box is answered first and the start-up ends as the fatal failure it is,
+// instead of the shutdown freeing the board object under the waiting start-up.
+TEST(Program, TestCloseDuringStartupBoxAnswersTheBoxFirst) {
+    TProgramFolder folder(false);
+    const TRunResult run = folder.Run({}, {{"VIRELM_TEST_MESSAGES", ""}}, 300);
+    ASSERT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, ""); // the main window never got to its caption
+    const std::vector<std::string> log = folder.CallLog();
+    EXPECT_TRUE(Logged(log, "ReleaseDeviceInstance dev=0"));
+    EXPECT_FALSE(Logged(log, "MasterStart"));
+}
+
 } // namespace

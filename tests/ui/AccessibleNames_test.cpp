@@ -9,21 +9,28 @@
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
+#include "fmHelp.h"
 #include "fmHistogramm.h"
+#include "fmInfo.h"
 #include "fmMRSDescrmbl.h"
 #include "fmMain.h"
 #include "fmOptions.h"
+#include "fmPUInfo.h"
 #include "fmPanorama.h"
 #include "fmRS.h"
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
+#include "fmVerInf.h"
 #include "widgets/PaintBox.h"
+#include "widgets/SpinButton.h"
 #include "widgets/Timer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -79,8 +86,8 @@ TEST_F(TAccessibleNames, EveryControlOfTheMainAndOptionsWindowsHasAName) {
 
 // Every window the operator can open.
 std::vector<QWidget*> AllWindows() {
-    return {fmMain, fmOptions, fmDEC,      fmDECMDescrmbl, fmRS,        fmMRSDescrmbl,
-            fmDMX,  fmSpectr,  fmPanorama, fmVectDiag,     fmHistogramm};
+    return {fmMain,     fmOptions,  fmDEC,        fmDECMDescrmbl, fmRS,   fmMRSDescrmbl, fmDMX,   fmSpectr,
+            fmPanorama, fmVectDiag, fmHistogramm, fmPUInfo,       fmInfo, fmHelp,        fmVerInf};
 }
 
 QString Read(QObject* object, QAccessible::Text which) {
@@ -94,6 +101,67 @@ QLabel* LabelOf(QWidget* control) {
         if (label->buddy() == control)
             return label;
     return nullptr;
+}
+
+// What the operator works with in `window`, as assistive technology walks it: input fields,
+// lists, buttons, number boxes and the lamps; Qt's own parts are left out as above.
+std::vector<QWidget*> Controls(QWidget* window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                             qobject_cast<QAbstractSpinBox*>(w) || dynamic_cast<TSpinButton*>(w) != nullptr ||
+                             w->objectName().startsWith("pbiLed");
+        if (!control || w->window() != window || w->objectName().startsWith("qt_"))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
+            qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QAbstractItemView*>(parent) ||
+            parent->inherits("QComboBoxPrivateContainer") ||
+            qobject_cast<QAbstractItemView*>(parent->parentWidget()))
+            continue;
+        controls.push_back(w);
+    }
+    return controls;
+}
+
+// The group that tells the operator where a control sits: its nearest group box, else its window.
+QWidget* GroupOf(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) != nullptr || p->isWindow())
+            return p;
+    return nullptr;
+}
+
+// Walked through QAccessible, every control of every window has a name; one with a label is
+// named by the label's text (a unit may follow after a comma); no two controls that the operator
+// sees at once in one group share a name (alike fields on other pages or in other groups may).
+TEST_F(TAccessibleNames, EveryControlOfEveryWindowIsNamedByItsLabelAndUnique) {
+    Start(0);
+    ASSERT_NE(fmMain, nullptr);
+    for (QWidget* window : AllWindows()) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->objectName().toStdString());
+        std::map<std::pair<QWidget*, QString>, QWidget*> seen;
+        for (QWidget* w : Controls(window)) {
+            const std::string id =
+                w->metaObject()->className() + std::string(" ") + w->objectName().toStdString();
+            const QString name = Read(w, QAccessible::Name);
+            EXPECT_FALSE(name.trimmed().isEmpty()) << id;
+            if (const QLabel* label = LabelOf(w); label != nullptr && !Qt::mightBeRichText(label->text())) {
+                const QString caption = QString(label->text()).remove('&').trimmed();
+                EXPECT_TRUE(name == caption || name.startsWith(caption + ","))
+                    << id << " is named \"" << name.toStdString() << "\" beside \"" << caption.toStdString()
+                    << "\"";
+            }
+            if (!w->isVisibleTo(window))
+                continue;
+            auto [at, fresh] = seen.emplace(std::make_pair(GroupOf(w), name), w);
+            if (!fresh)
+                ADD_FAILURE() << id << " and " << at->second->objectName().toStdString()
+                              << " share the name \"" << name.toStdString() << "\"";
+        }
+    }
 }
 
 TEST_F(TAccessibleNames, EveryDropDownListIsAnnouncedByItsLabelAndHoldsItsItemAsValue) {

@@ -102,6 +102,37 @@ TEST_P(EditingKeys, EditWithoutABoxWhileOtherCharactersAreRefused) {
               (std::vector<platform::MessageRecorder::Message>{{GetParam().Kind, GetParam().Box}}));
 }
 
+// Every editable field of every window, numeric or not: Delete, Backspace and the arrows edit
+// its digits without a box.
+class EditingKeysEverywhere : public EditingKeys {};
+
+TEST_F(EditingKeysEverywhere, DeleteEditsEveryFieldOfEveryWindow) {
+    int fields = 0;
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+        for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
+            if (box->window() != form || box->isReadOnly() || box->objectName().isEmpty() ||
+                box->objectName().startsWith("qt_"))
+                continue;
+            SCOPED_TRACE((form->objectName() + "." + box->objectName()).toStdString());
+            for (QWidget* w = box; !w->isWindow(); w = w->parentWidget())
+                w->setEnabled(true);
+            const QString text = box->maxLength() >= 2 ? "12" : "1";
+            box->setText(text);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Left);
+            QTest::keyClick(box, Qt::Key_Home);
+            Delete(box);
+            EXPECT_EQ(box->text(), text.mid(1));
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            EXPECT_EQ(box->text(), "");
+            ++fields;
+        }
+    }
+    EXPECT_GE(fields, 60);
+    EXPECT_EQ(Messages.count(), 0u) << (Messages.count() > 0 ? Messages.texts()[0] : std::string());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, EditingKeys,
     ::testing::Values(

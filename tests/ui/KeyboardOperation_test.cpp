@@ -1,10 +1,15 @@
-// The main window worked from the keyboard: the spin buttons take the focus with Tab and step
-// with the arrow keys, the drop-down lists open with F4, and the lists' popup menus open with the
-// Menu key or Shift+F10 at the current row.
+// The windows worked from the keyboard: the spin buttons take the focus with Tab and step with the
+// arrow keys, the drop-down lists of every window open with F4, the chain windows' lists move with
+// the arrows, and the lists' popup menus open with the Menu key or Shift+F10 at the current row.
 #include "MainGlobals.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
+#include "fmDEC.h"
+#include "fmDECMDescrmbl.h"
+#include "fmDMX.h"
+#include "fmMRSDescrmbl.h"
 #include "fmMain.h"
+#include "fmRS.h"
 #include "widgets/SpinButton.h"
 
 #include <QAbstractItemView>
@@ -14,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -78,6 +84,93 @@ TEST_F(KeyboardOperation, DropDownListsOpenWithF4AndMoveWithTheArrows) {
     QTest::keyClick(box, before + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_NE(box->currentIndex(), before);
     EXPECT_EQ(BoardObj->MCFilter[BoardObj->CurrentChannel], box->currentIndex());
+}
+
+// In every window: each drop-down list opens with F4 and with Alt+Down, Esc closes it unchanged,
+// and the arrows move it.
+TEST_F(KeyboardOperation, EveryDropDownListOfEveryWindowWorksFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    int boxes = 0;
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+        if (!form->objectName().startsWith("fm"))
+            continue;
+        for (QComboBox* box : form->findChildren<QComboBox*>()) {
+            if (box->window() != form || box->count() < 2 || box->isEditable())
+                continue;
+            SCOPED_TRACE((form->objectName() + "." + box->objectName()).toStdString());
+            form->show(); // a window's show picks its own page
+            // As while its page is shown and its stage on.
+            for (QWidget* w = box; !w->isWindow(); w = w->parentWidget()) {
+                w->setEnabled(true);
+                if (auto* pages = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                    pages->setCurrentWidget(w);
+                else
+                    w->setVisible(true);
+            }
+            ASSERT_TRUE(box->isVisible());
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            box->setFocus();
+            box->setCurrentIndex(0);
+            for (const auto& [key, mods] :
+                 {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+                QTest::keyClick(box, key, mods);
+                EXPECT_TRUE(box->view()->isVisible());
+                QTest::keyClick(box->view(), Qt::Key_Escape);
+                EXPECT_FALSE(box->view()->isVisible());
+                EXPECT_EQ(box->currentIndex(), 0);
+            }
+            QTest::keyClick(box, Qt::Key_Down);
+            EXPECT_EQ(box->currentIndex(), 1);
+            QTest::keyClick(box, Qt::Key_Up);
+            EXPECT_EQ(box->currentIndex(), 0);
+            form->hide();
+            ++boxes;
+        }
+    }
+    EXPECT_GE(boxes, 30);
+}
+
+// In the decoder chain windows the arrow keys, Home and End move the list's row, and its page
+// follows as it does a selection.
+TEST_F(KeyboardOperation, ChainWindowListsMoveWithTheArrows) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    const struct {
+        QWidget* window;
+        QListWidget* list;
+        QStackedWidget* pages;
+    } windows[] = {{fmDEC, fmDEC->clbDEC, fmDEC->OptNotebook},
+                   {fmRS, fmRS->clbRS, fmRS->RSNotebook},
+                   {fmDECMDescrmbl, fmDECMDescrmbl->clbMScrmbl, fmDECMDescrmbl->Notebook},
+                   {fmMRSDescrmbl, fmMRSDescrmbl->clbMScrmbl, fmMRSDescrmbl->Notebook},
+                   {fmDMX, fmDMX->clbDMX, fmDMX->DMXNotebook}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        w.window->show();
+        w.window->activateWindow();
+        QApplication::setActiveWindow(w.window);
+        // The page of each row, as the row's selection shows it.
+        std::vector<int> pageOf;
+        for (int row = 0; row < w.list->count(); ++row) {
+            w.list->setCurrentRow(row);
+            pageOf.push_back(w.pages->currentIndex());
+        }
+        ASSERT_GE(pageOf.size(), 3u);
+        w.list->setCurrentRow(0);
+        w.list->setFocus();
+        QTest::keyClick(w.list, Qt::Key_Down);
+        EXPECT_EQ(w.list->currentRow(), 1);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[1]);
+        QTest::keyClick(w.list, Qt::Key_End);
+        EXPECT_EQ(w.list->currentRow(), w.list->count() - 1);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf.back());
+        QTest::keyClick(w.list, Qt::Key_Up);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[pageOf.size() - 2]);
+        QTest::keyClick(w.list, Qt::Key_Home);
+        EXPECT_EQ(w.pages->currentIndex(), pageOf[0]);
+        w.window->hide();
+    }
+    EXPECT_TRUE(Messages.Texts.empty());
 }
 
 // The popup opens at the current row, from the Menu key, Shift+F10 or a keyboard context-menu

@@ -11,6 +11,7 @@
 #include "widgets/Timer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -214,6 +215,30 @@ TEST_F(MainGain, AttenuatorChosenByMouseReleaseOnlyInManual) {
     EXPECT_TRUE(Bold(fmMain->edAru1Hard));
     EXPECT_FALSE(Bold(fmMain->edAru1Soft));
     EXPECT_EQ(GainWrites(), 1u); // only the tick itself sent
+}
+
+// From the keyboard: Tab reaches the read-outs and Space or Enter chooses, as the mouse release.
+TEST_F(MainGain, AttenuatorChosenFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(Begin(0));
+    fmMain->activateWindow();
+    QApplication::setActiveWindow(fmMain);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fmMain));
+    fmMain->chbRru1->click();
+    ASSERT_EQ(fmMain->HardSoft, 0);
+    fmMain->chbRru1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fmMain->chbRru1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fmMain->edAru1Hard);
+    QTest::keyClick(fmMain->edAru1Hard, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fmMain->edAru1Soft);
+    QTest::keyClick(fmMain->edAru1Soft, Qt::Key_Space);
+    EXPECT_EQ(fmMain->HardSoft, 1);
+    EXPECT_TRUE(Bold(fmMain->edAru1Soft));
+    QTest::keyClick(fmMain->edAru1Hard, Qt::Key_Return);
+    EXPECT_EQ(fmMain->HardSoft, 0);
+    EXPECT_TRUE(Bold(fmMain->edAru1Hard));
+    QTest::keyClick(fmMain->edAru1Soft, Qt::Key_A); // other keys choose nothing
+    EXPECT_EQ(fmMain->HardSoft, 0);
+    EXPECT_EQ(GainWrites(), 1u);
 }
 
 struct StepCase {

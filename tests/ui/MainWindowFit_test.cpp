@@ -7,23 +7,42 @@
 #include "widgets/SpinButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 namespace {
 
 const char* const ProbeVariable = "VIRELM_FIT_PROBE";
+
+// Saves the main window's current page for a look when VIRELM_RENDER_DIR names a folder:
+// "main-<size>-<page>-<scale>.png", scale the Qt scale factor or the font dpi.
+void Render(const char* size, int page) {
+    const char* dir = std::getenv("VIRELM_RENDER_DIR");
+    if (dir == nullptr)
+        return;
+    const QString scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR")
+        : qEnvironmentVariableIsSet("QT_FONT_DPI")   ? qEnvironmentVariable("QT_FONT_DPI") + "dpi"
+                                                     : QString("1");
+    EXPECT_TRUE(fmMain->grab().save(QString("%1/main-%2-%3-%4.png").arg(dir).arg(size).arg(page).arg(scale)));
+}
 
 // Run only as the probe of a case below: shows the main window at its minimum size, checks that
 // every control keeps its own minimum and lies inside the window, and prints
@@ -41,6 +60,7 @@ TEST_F(MainWindowFitProbe, PrintsTheMinimum) {
         fmMain->MainPageControl->setCurrentIndex(page);
         QApplication::processEvents();
         ASSERT_EQ(fmMain->size(), minimum);
+        Render("min", page);
         for (QWidget* w : fmMain->findChildren<QWidget*>()) {
             if (w->window() != fmMain || !w->isVisible() || w->objectName().startsWith("qt_"))
                 continue;
@@ -67,6 +87,47 @@ TEST_F(MainWindowFitProbe, PrintsTheMinimum) {
             else
                 EXPECT_TRUE(fmMain->rect().contains(inWindow));
         }
+    }
+    // The fixed lists and grids that do not scroll show every row whole.
+    for (QAbstractItemView* view : fmMain->findChildren<QAbstractItemView*>()) {
+        if (view->window() != fmMain || view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            continue;
+        const int rows = view->model()->rowCount();
+        ASSERT_GT(rows, 0) << view->objectName().toStdString();
+        const QRect last = view->visualRect(view->model()->index(rows - 1, 0));
+        EXPECT_LE(last.bottom(), view->viewport()->height() - 1) << view->objectName().toStdString();
+    }
+    // The synchronisation lamps and their captions keep their places inside the group's frame,
+    // off its title, apart from each other, at every font size.
+    QGroupBox* group = fmMain->gbMSync;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect title =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    std::vector<QRect> placed;
+    for (QWidget* w : group->findChildren<QWidget*>()) {
+        const QRect r = w->geometry();
+        SCOPED_TRACE(w->objectName().toStdString() + " at " + std::to_string(r.y()) + "+" +
+                     std::to_string(r.height()) + ", frame " + std::to_string(frame.y()) + "+" +
+                     std::to_string(frame.height()));
+        EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(r));
+        EXPECT_FALSE(title.intersects(r));
+        for (const QRect& other : placed)
+            EXPECT_FALSE(other.intersects(r));
+        placed.push_back(r);
+    }
+    EXPECT_TRUE(fmMain->SyncNotebook->currentWidget()->rect().contains(fmMain->gbMSync->geometry()));
+    fmMain->resize(fmMain->sizeHint()); // the designed size
+    for (int page = 0; page < fmMain->MainPageControl->count(); ++page) {
+        fmMain->MainPageControl->setCurrentIndex(page);
+        QApplication::processEvents();
+        Render("designed", page);
     }
     std::cout << "minimum " << minimum.width() << " " << minimum.height() << " " << fmMain->devicePixelRatioF()
               << std::endl;

@@ -1,6 +1,7 @@
 // Where the program's windows appear on a small screen: the main window at its designed size where
 // the screen allows and inside it otherwise; every window the operator opens wholly inside the
-// screen's available area, in front, with the keyboard focus; the measurements below the pages.
+// screen's available area, in front, with the keyboard focus, Tab walking all its controls and Esc
+// acting on it; the measurements below the pages.
 #include "CaseName.h"
 #include "ScreenAreaScope.h"
 #include "StartupFixture.h"
@@ -19,9 +20,14 @@
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
 #include "fmVerInf.h"
+#include "widgets/SpinButton.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +37,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -171,6 +178,18 @@ const WindowCase WindowCases[] = {
 
 class OperatorWindow : public TPlacement, public ::testing::WithParamInterface<WindowCase> {
   protected:
+    // Starts the program (with a help page) and opens the case's window, which comes to the front.
+    TForm* OpenInFront() {
+        std::filesystem::create_directory(Folder / "Help");
+        std::ofstream(Folder / "Help" / "index.html") << "<html><body><p>Справка</p></body></html>\n";
+        StartInFront(0);
+        GetParam().open();
+        TForm* window = GetParam().window();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+        return window;
+    }
+
     // The window is the active one and holds the keyboard focus: on one of its controls when it
     // has one (the histogram has none: its keys go to the window itself).
     static void ExpectInFront(TForm* window) {
@@ -212,6 +231,123 @@ TEST_P(OperatorWindow, OpensInsideTheScreenInFrontWithTheFocus) {
         ASSERT_TRUE(window->isVisible());
         ExpectInFront(window);
     }
+}
+
+// The controls of `window` that Tab reaches, in order, from its focus: each visible, in the
+// window; the walk stops where it began (or after more steps than the window has widgets).
+std::vector<QWidget*> TabChain(QWidget* window) {
+    std::vector<QWidget*> chain;
+    QWidget* first = QApplication::focusWidget();
+    if (first == nullptr)
+        return chain;
+    const int limit = int(window->findChildren<QWidget*>().size()) + 2;
+    QWidget* at = first;
+    for (int n = 0; n < limit; ++n) {
+        chain.push_back(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == nullptr || at == first)
+            break;
+    }
+    return chain;
+}
+
+// Every control the operator can use with the keyboard: visible, enabled, taking Tab focus, not a
+// part of another control (a combo box's popup, a spin box's field).
+std::vector<QWidget*> TabControls(QWidget* window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->focusProxy() != nullptr || dynamic_cast<TSpinButton*>(w->parentWidget()) != nullptr)
+            continue;
+        controls.push_back(w);
+    }
+    return controls;
+}
+
+std::string Names(const std::vector<QWidget*>& widgets) {
+    std::string text;
+    for (QWidget* w : widgets)
+        text += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + " ";
+    return text;
+}
+
+// From the keyboard alone: Tab walks every control of `window` once from its focus, none hidden
+// and none of another window, and comes back to where it began.
+void ExpectTabReachesEveryControl(QWidget* window, const char* name) {
+    SCOPED_TRACE(name);
+    const std::vector<QWidget*> chain = TabChain(window);
+    for (QWidget* w : chain) {
+        EXPECT_EQ(w->window(), window) << w->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    }
+    const std::set<QWidget*> reached(chain.begin(), chain.end());
+    EXPECT_EQ(reached.size(), chain.size()) << Names(chain);
+    std::vector<QWidget*> skipped;
+    for (QWidget* w : TabControls(window))
+        if (reached.count(w) == 0)
+            skipped.push_back(w);
+    EXPECT_EQ(Names(skipped), "") << "the chain: " << Names(chain);
+    // No control that takes input refuses the Tab focus; of an exclusive group (radio buttons, the
+    // plots' mouse modes) Tab reaches the checked button, the arrows the others, as Qt has it.
+    std::vector<QWidget*> refusing;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w);
+            button != nullptr && !button->isChecked() &&
+            (button->autoExclusive() || (button->group() != nullptr && button->group()->exclusive())))
+            continue;
+        const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                           qobject_cast<QAbstractSpinBox*>(w);
+        if (input && w->window() == window && w->isVisible() && w->isEnabled() &&
+            !w->objectName().startsWith("qt_") && !(w->focusPolicy() & Qt::TabFocus) &&
+            w->focusProxy() == nullptr &&
+            dynamic_cast<TSpinButton*>(w->parentWidget()) == nullptr) // the spin button takes the focus
+            refusing.push_back(w);
+    }
+    EXPECT_EQ(Names(refusing), "");
+}
+
+// Every window the operator opens, from its first focus.
+TEST_P(OperatorWindow, TabReachesEveryControl) {
+    const WindowCase& c = GetParam();
+    TForm* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(window = OpenInFront());
+    ASSERT_FALSE(HasFailure());
+    if (!HasFocusableControl(window))
+        GTEST_SKIP() << "no control takes the focus";
+    ExpectTabReachesEveryControl(window, c.name);
+}
+
+// The main window on each of its pages, from the channel list.
+TEST_F(TPlacement, TabReachesEveryControlOfTheMainWindow) {
+    StartInFront(0);
+    QListWidget* lists[] = {fmMain->lbNumChannel, fmMain->lbMDecChan, fmMain->clbMRec};
+    for (int page = 0; page < fmMain->MainPageControl->count(); ++page) {
+        fmMain->MainPageControl->setCurrentIndex(page);
+        QApplication::processEvents();
+        QWidget* start = lists[page];
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        ExpectTabReachesEveryControl(fmMain, ("page " + std::to_string(page)).c_str());
+    }
+}
+
+// Esc in the opened window acts on that window (the displays and the options window close, the
+// others keep it), never on the main window behind it.
+TEST_P(OperatorWindow, EscActsOnTheOpenedWindow) {
+    TForm* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(window = OpenInFront());
+    ASSERT_FALSE(HasFailure());
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTest::qWait(300); // a button's shortcut presses it visibly, the click follows
+    EXPECT_TRUE(fmMain->isVisible());
+    if (window->isVisible()) {
+        EXPECT_EQ(QApplication::activeWindow(), window);
+    }
+    EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OperatorWindow, ::testing::ValuesIn(WindowCases),
