@@ -25,7 +25,8 @@ class TFftAverage {
     // however long the average runs.
     void Add(const float* Db, float* Out, float Reference) noexcept;
     // As Add with Db[k] = 20 log10 |X[k]| (fftsteps::MagnitudeDb) of N complex values, made piece
-    // by piece as the average runs: one pass over X, Out (not X) and the ring.
+    // by piece as the average runs, so that the spectrum in dB never leaves the first-level cache.
+    // Out does not overlap X.
     void AddMagnitudes(const std::complex<float>* X, float* Out, float Reference) noexcept;
     // The spectrum added last, N values (nullptr before the first).
     const float* Last() const noexcept;
