@@ -1,7 +1,7 @@
 // One spectrum frame of 32768 points (scaling and window, FFT, magnitude, logarithm, average) on
 // the chain's measured plan against FFTW's bare transform of the same size, planned by estimate
-// and by measurement, reported as ratios, with the frame's parts (the chain's transform alone;
-// magnitude, logarithm and average); and the spectrum window's whole processing of a 32768-point
+// and by measurement, reported as ratios; the frame and the chain's transform alone in turns (the
+// frame's own cost under the same load), with the frame's parts; and the spectrum window's whole processing of a 32768-point
 // block (copy, frame, drawing into the plot, repaint): the frames per second it sustains and the
 // share of a core it takes at the capture timer's pace (one block per 50 ms).
 // The bare transforms run first, in a child process of their own, before this process plans
@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
@@ -94,21 +95,41 @@ void BM_SpectrumFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), harm, 0.0f));
 }
 
-// The chain's transform alone, on its measured plan.
-void BM_SpectrumTransform(benchmark::State& state) {
+// CPU time of this thread, µs.
+double ThreadCpuUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The chain's transform alone (the bare transform's plan) and a frame, in turns, each timed: the
+// frame against the same transform under the same load of the machine. Counters transform_us and
+// frame_us per iteration.
+void BM_SpectrumFrameBesideTransform(benchmark::State& state) {
     TFftForward fft(N);
+    TFftSpectrum chain(N, 20);
     const auto& iq = Samples();
     for (std::uint32_t k = 0; k < N; ++k)
         fft.In()[k] = {iq[2 * k] / 16384.0f, iq[2 * k + 1] / 16384.0f};
     fft.ExecuteUnscaled();
+    chain.AddComplex16(iq.data(), 1, 0.0f);
     TFftPlanner::Process().WaitIdle();
     fft.ExecuteUnscaled();
     if (!fft.RanMeasured())
         state.SkipWithError("no measured plan");
+    double transformUs = 0, frameUs = 0;
     for (auto _ : state) {
+        const double t0 = ThreadCpuUs();
         fft.ExecuteUnscaled();
         benchmark::DoNotOptimize(fft.Out()[N / 3]);
+        const double t1 = ThreadCpuUs();
+        benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), 1, 0.0f));
+        const double t2 = ThreadCpuUs();
+        transformUs += t1 - t0;
+        frameUs += t2 - t1;
     }
+    state.counters["transform_us"] = benchmark::Counter(transformUs, benchmark::Counter::kAvgIterations);
+    state.counters["frame_us"] = benchmark::Counter(frameUs, benchmark::Counter::kAvgIterations);
 }
 
 // The frame's steps after the transform: magnitude, logarithm and the average over 20.
@@ -149,7 +170,7 @@ void BM_SpectrWindowFrame(benchmark::State& state) {
 BENCHMARK(BM_FftwBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftwBareMeasured)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpectrumTransform)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumFrameBesideTransform)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumMagnitudeAverage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrWindowFrame)->Unit(benchmark::kMicrosecond);
 
@@ -164,10 +185,12 @@ class TFigures : public benchmark::ConsoleReporter {
             if (!(run.run_type == Run::RT_Iteration || median) || run.iterations == 0 || run.error_occurred)
                 continue;
             CpuUs[run.run_name.str()] = run.GetAdjustedCPUTime();
+            for (const auto& [counter, value] : run.counters)
+                Counters[run.run_name.str() + "." + counter] = value.value;
             RealUs[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
-    std::map<std::string, double> CpuUs, RealUs;
+    std::map<std::string, double> CpuUs, RealUs, Counters;
 };
 
 // FFTW's bare transforms, run by the child: their CPU times as lines "name µs" on Out.
@@ -203,13 +226,15 @@ class TRatioReporter : public TFigures {
             if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
                 std::printf("%s: %.2f\n", label, frame->second / bare->second);
         }
-        const auto transform = CpuUs.find("BM_SpectrumTransform");
+        const auto transform = Counters.find("BM_SpectrumFrameBesideTransform.transform_us");
+        const auto beside = Counters.find("BM_SpectrumFrameBesideTransform.frame_us");
         const auto steps = CpuUs.find("BM_SpectrumMagnitudeAverage");
-        if (frame != CpuUs.end() && transform != CpuUs.end() && steps != CpuUs.end()) {
-            std::printf("frame %.0f us: the chain's transform %.0f, magnitude + logarithm + average %.0f, "
-                        "scaling + window and the rest %.0f\n",
-                        frame->second, transform->second, steps->second,
-                        frame->second - transform->second - steps->second);
+        if (transform != Counters.end() && beside != Counters.end() && steps != CpuUs.end() &&
+            transform->second > 0) {
+            std::printf("frame / the same transform in turns with it: %.2f (frame %.0f us: transform %.0f, "
+                        "magnitude + logarithm + average %.0f, scaling + window and the rest %.0f)\n",
+                        beside->second / transform->second, beside->second, transform->second, steps->second,
+                        beside->second - transform->second - steps->second);
         }
         const auto window = CpuUs.find("BM_SpectrWindowFrame");
         const auto windowReal = RealUs.find("BM_SpectrWindowFrame");
