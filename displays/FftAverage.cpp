@@ -1,6 +1,7 @@
 #include "FftAverage.h"
 
 #include "FftSimd.h"
+#include "FftSteps.h"
 
 #include <algorithm>
 
@@ -42,19 +43,40 @@ void TFftAverage::Reset() noexcept {
     std::fill(FAcc.begin(), FAcc.end(), 0.0f);
 }
 
-void TFftAverage::Add(const float* Db, float* Out, float Reference) noexcept {
-    float* slot = FRing.data() + static_cast<std::size_t>(FIndex) * FSize;
+TFftAverage::TStep TFftAverage::Begin() noexcept {
     const bool full = FFilled == FDepth;
     if (!full)
         ++FFilled;
+    return {FRing.data() + static_cast<std::size_t>(FIndex) * FSize, full, 1.0f / FFilled};
+}
+
+void TFftAverage::End(bool Full) noexcept {
+    FIndex = static_cast<std::uint16_t>((FIndex + 1) % FDepth);
+    if (Full && ++FAdds >= ResumEvery)
+        Resum();
+}
+
+void TFftAverage::Add(const float* Db, float* Out, float Reference) noexcept {
+    const TStep step = Begin();
     // Out may be Db: the loop writes into a buffer of its own first.
     float* out = Out == Db ? FOut.data() : Out;
-    AddLoop(Db, slot, FAcc.data(), out, FSize, 1.0f / FFilled, Reference, full);
+    AddLoop(Db, step.Slot, FAcc.data(), out, FSize, step.Inv, Reference, step.Full);
     if (out != Out)
         std::copy(out, out + FSize, Out);
-    FIndex = static_cast<std::uint16_t>((FIndex + 1) % FDepth);
-    if (full && ++FAdds >= ResumEvery)
-        Resum();
+    End(step.Full);
+}
+
+void TFftAverage::AddMagnitudes(const std::complex<float>* X, float* Out, float Reference) noexcept {
+    const TStep step = Begin();
+    // Pieces small enough to stay in the first-level cache between the two loops.
+    constexpr std::uint32_t Piece = 512;
+    float db[Piece];
+    for (std::uint32_t k = 0; k < FSize; k += Piece) {
+        const std::uint32_t n = std::min(Piece, FSize - k);
+        fftsteps::MagnitudeDb(X + k, db, n);
+        AddLoop(db, step.Slot + k, FAcc.data() + k, Out + k, n, step.Inv, Reference, step.Full);
+    }
+    End(step.Full);
 }
 
 void TFftAverage::Resum() noexcept {

@@ -1,6 +1,7 @@
 // Moving average of the last Depth spectra in dB: a ring of spectra and their running sum.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,10 @@ class TFftAverage {
     // sum is made afresh from the held spectra every 1024 spectra, so that it does not drift
     // however long the average runs.
     void Add(const float* Db, float* Out, float Reference) noexcept;
+    // As Add with Db[k] = 20 log10 |X[k]| (fftsteps::MagnitudeDb) of N complex values, made piece
+    // by piece as the average runs, so that the spectrum in dB never leaves the first-level cache.
+    // Out does not overlap X.
+    void AddMagnitudes(const std::complex<float>* X, float* Out, float Reference) noexcept;
     // The spectrum added last, N values (nullptr before the first).
     const float* Last() const noexcept;
 
@@ -35,5 +40,13 @@ class TFftAverage {
     std::vector<float> FRing; // Depth slots of N values
     std::vector<float> FAcc;  // sum of the held slots
     std::vector<float> FOut;  // result when the caller's output is its input
+    // Takes the slot replaced next: Slot, Full (it held a spectrum), Inv = 1 / spectra held then.
+    struct TStep {
+        float* Slot;
+        bool Full;
+        float Inv;
+    };
+    TStep Begin() noexcept;
+    void End(bool Full) noexcept;
     void Resum() noexcept;
 };

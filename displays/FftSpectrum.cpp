@@ -27,7 +27,7 @@ FFT_SIMD_CLONES void WeighInPlace(float* __restrict x, const float* __restrict w
 
 TFftSpectrum::TFftSpectrum(std::uint32_t Size, std::uint16_t Usred)
     : FFft(Size), FAverage(Size, Usred), FWindow(2 * static_cast<std::size_t>(Size)),
-      FScaledWindow(2 * static_cast<std::size_t>(Size)), FDb(Size), FOut(Size, 0.0f) {
+      FScaledWindow(2 * static_cast<std::size_t>(Size)), FOut(Size, 0.0f) {
     std::vector<float> w(Size);
     fftsteps::BlackmanWindow(w.data(), Size);
     // The transform's division by N is folded into the window (the FFT is linear); each weight
@@ -67,7 +67,6 @@ const float* TFftSpectrum::AddReal16(const std::int16_t* Samples, float Referenc
 
 const float* TFftSpectrum::Finish(float Reference) noexcept {
     FFft.ExecuteUnscaled();
-    fftsteps::MagnitudeDb(FFft.Out(), FDb.data(), Size());
-    FAverage.Add(FDb.data(), FOut.data(), Reference);
+    FAverage.AddMagnitudes(FFft.Out(), FOut.data(), Reference);
     return FOut.data();
 }

@@ -52,7 +52,6 @@ class TFftSpectrum {
     // Blackman window / N, and / N / 16384 (no power law), each weight twice (real, imaginary).
     std::vector<float> FWindow;
     std::vector<float> FScaledWindow;
-    std::vector<float> FDb;  // the spectrum in dB before averaging
     std::vector<float> FOut; // UsredFFT
     // Transform of In(), magnitude in dB, average.
     const float* Finish(float Reference) noexcept;

@@ -1,5 +1,6 @@
 #include "FftSteps.h"
 
+#include "FftPowerDb.h"
 #include "FftSimd.h"
 
 #include <cmath>
@@ -7,44 +8,6 @@
 #include <numbers>
 
 namespace fftsteps {
-
-namespace {
-
-constexpr float FloorPower = MagnitudeFloor * MagnitudeFloor; // 1e-30, a normal float
-
-inline std::int32_t Bits(float v) noexcept {
-    std::int32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-inline float FromBits(std::int32_t b) noexcept {
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
-// 10 log10(p) for p >= 0, p below FloorPower taken as FloorPower. p = m 2^e with m in
-// [sqrt(1/2), sqrt(2)); log2(m) = f q(f), f = m - 1, q the Chebyshev fit of degree 5 to
-// log2(1 + f) / f on that range (error below 5e-6, 1.3e-5 dB). Integer arithmetic on the bits
-// (a non-negative float orders as its bits do), no branch and no division, so that loops over
-// arrays vectorise.
-inline float FastPowerDb(float p) noexcept {
-    constexpr std::int32_t SqrtHalf = 0x3F3504F3; // bits of sqrt(1/2)
-    const std::int32_t floor = Bits(FloorPower);
-    std::int32_t bits = Bits(p);
-    bits = (bits < floor ? floor : bits) - SqrtHalf;
-    const float e = static_cast<float>(bits >> 23);
-    const float f = FromBits((bits & 0x007FFFFF) + SqrtHalf) - 1.0f;
-    const float q =
-        1.4427004400134964f +
-        f * (-0.7211957523938749f +
-             f * (0.4799255734707133f +
-                  f * (-0.366925770957202f + f * (0.31689818715724677f + f * -0.2022892637319601f))));
-    constexpr float DbPerOctave = static_cast<float>(10.0 * std::numbers::ln2 / std::numbers::ln10);
-    return (e + f * q) * DbPerOctave;
-}
-
-} // namespace
 
 void BlackmanWindow(float* W, std::uint32_t N) {
     if (N == 0)
@@ -87,20 +50,34 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {
 
 namespace {
 
-// True when some power lay below the floor (FloorDb written there).
+// True when some power lay below the floor (FloorDb written there). The last bins short of
+// eight go through the lanes padded with zeros.
 FFT_SIMD_CLONES bool MagnitudeDbLoop(const float* __restrict x, float* __restrict db, std::uint32_t n,
                                      float scale2) {
-    const std::int32_t floor = Bits(FloorPower);
-    std::int32_t anyBelow = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const float re = x[2 * k], im = x[2 * k + 1];
-        const float p = (re * re + im * im) * scale2;
-        // The floor's exact value where it applied, chosen by a mask, not a branch.
-        const std::int32_t below = -static_cast<std::int32_t>(Bits(p) < floor);
-        anyBelow |= below;
-        db[k] = FromBits((Bits(FastPowerDb(p)) & ~below) | (Bits(FloorDb) & below));
+    lanes::TInts anyBelow{};
+    std::uint32_t k = 0;
+    // Without a scale the power is not multiplied at all (the same bits as by 1).
+    if (scale2 == 1.0f) {
+        for (; k + 8 <= n; k += 8)
+            lanes::MagnitudeDb8(x + 2 * static_cast<std::size_t>(k), 1.0f, db + k, anyBelow);
+    } else {
+        for (; k + 8 <= n; k += 8)
+            lanes::MagnitudeDb8(x + 2 * static_cast<std::size_t>(k), scale2, db + k, anyBelow);
     }
-    return anyBelow != 0;
+    std::int32_t any = 0;
+    for (int j = 0; j < 8; ++j)
+        any |= anyBelow[j];
+    if (k < n) {
+        float tail[16] = {};
+        float out[8];
+        lanes::TInts tailBelow{};
+        std::memcpy(tail, x + 2 * static_cast<std::size_t>(k), 2 * (n - k) * sizeof(float));
+        lanes::MagnitudeDb8(tail, scale2, out, tailBelow);
+        std::memcpy(db + k, out, (n - k) * sizeof(float));
+        for (std::uint32_t j = k; j < n; ++j)
+            any |= db[j] == FloorDb;
+    }
+    return any != 0;
 }
 
 } // namespace

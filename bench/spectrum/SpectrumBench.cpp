@@ -1,10 +1,17 @@
 // One spectrum frame of 32768 points (scaling and window, FFT, magnitude, logarithm, average) on
 // the chain's measured plan against FFTW's bare transform of the same size, planned by estimate
-// and by measurement, reported as ratios; and the spectrum window's whole processing of a
-// 32768-point block (copy, frame, drawing into the plot, repaint): the frames per second it
-// sustains and the share of a core it takes at the capture timer's pace (one block per 50 ms).
-// The bare transforms run first, in a child process of their own: the wisdom of their measured
-// plan would otherwise reach the chain's plans. Build Release; run build/bench-bin/bench_spectrum.
+// and by measurement, reported as ratios; the frame and the chain's transform alone in turns (the
+// frame's own cost under the same load), with the frame's parts; and the spectrum window's whole processing of a 32768-point
+// block (copy, frame, drawing into the plot, repaint): the frames per second it sustains and the
+// share of a core it takes at the capture timer's pace (one block per 50 ms).
+// The bare transforms run first, in a child process of their own, before this process plans
+// anything. The child's wisdom then becomes the chain's wisdom file, as the program's own file is
+// at a later start: the chain measures nothing itself and runs the very plan FFTW measured for the
+// bare transform, so the ratio is the chain's own cost over one and the same transform (two
+// measurements on a loaded machine often pick plans of different speed). Build Release; run
+// build/bench-bin/bench_spectrum.
+#include "FftAverage.h"
+#include "FftForward.h"
 #include "FftPlanner.h"
 #include "FftSpectrum.h"
 #include "ScopePlot.h"
@@ -20,6 +27,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -86,6 +95,57 @@ void BM_SpectrumFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), harm, 0.0f));
 }
 
+// CPU time of this thread, µs.
+double ThreadCpuUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The chain's transform alone (the bare transform's plan) and a frame, in turns, each timed: the
+// frame against the same transform under the same load of the machine. Counters transform_us and
+// frame_us per iteration.
+void BM_SpectrumFrameBesideTransform(benchmark::State& state) {
+    TFftForward fft(N);
+    TFftSpectrum chain(N, 20);
+    const auto& iq = Samples();
+    for (std::uint32_t k = 0; k < N; ++k)
+        fft.In()[k] = {iq[2 * k] / 16384.0f, iq[2 * k + 1] / 16384.0f};
+    fft.ExecuteUnscaled();
+    chain.AddComplex16(iq.data(), 1, 0.0f);
+    TFftPlanner::Process().WaitIdle();
+    fft.ExecuteUnscaled();
+    if (!fft.RanMeasured())
+        state.SkipWithError("no measured plan");
+    double transformUs = 0, frameUs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuUs();
+        fft.ExecuteUnscaled();
+        benchmark::DoNotOptimize(fft.Out()[N / 3]);
+        const double t1 = ThreadCpuUs();
+        benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), 1, 0.0f));
+        const double t2 = ThreadCpuUs();
+        transformUs += t1 - t0;
+        frameUs += t2 - t1;
+    }
+    state.counters["transform_us"] = benchmark::Counter(transformUs, benchmark::Counter::kAvgIterations);
+    state.counters["frame_us"] = benchmark::Counter(frameUs, benchmark::Counter::kAvgIterations);
+}
+
+// The frame's steps after the transform: magnitude, logarithm and the average over 20.
+void BM_SpectrumMagnitudeAverage(benchmark::State& state) {
+    std::vector<std::complex<float>> x(N);
+    const auto& iq = Samples();
+    for (std::uint32_t k = 0; k < N; ++k)
+        x[k] = {iq[2 * k] * 1e-6f, iq[2 * k + 1] * 1e-6f};
+    TFftAverage average(N, 20);
+    std::vector<float> out(N);
+    for (auto _ : state) {
+        average.AddMagnitudes(x.data(), out.data(), 0.0f);
+        benchmark::DoNotOptimize(out[N / 3]);
+    }
+}
+
 // The window's entry for one 32768-point block at a 2000 kHz baseband (one sub-block: no pacing
 // timer), with the plot repainted at once.
 void BM_SpectrWindowFrame(benchmark::State& state) {
@@ -110,6 +170,8 @@ void BM_SpectrWindowFrame(benchmark::State& state) {
 BENCHMARK(BM_FftwBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftwBareMeasured)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumFrameBesideTransform)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumMagnitudeAverage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrWindowFrame)->Unit(benchmark::kMicrosecond);
 
 // The console's report, keeping each benchmark's CPU and real time per iteration (µs): of single
@@ -123,10 +185,12 @@ class TFigures : public benchmark::ConsoleReporter {
             if (!(run.run_type == Run::RT_Iteration || median) || run.iterations == 0 || run.error_occurred)
                 continue;
             CpuUs[run.run_name.str()] = run.GetAdjustedCPUTime();
+            for (const auto& [counter, value] : run.counters)
+                Counters[run.run_name.str() + "." + counter] = value.value;
             RealUs[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
-    std::map<std::string, double> CpuUs, RealUs;
+    std::map<std::string, double> CpuUs, RealUs, Counters;
 };
 
 // FFTW's bare transforms, run by the child: their CPU times as lines "name µs" on Out.
@@ -162,6 +226,16 @@ class TRatioReporter : public TFigures {
             if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
                 std::printf("%s: %.2f\n", label, frame->second / bare->second);
         }
+        const auto transform = Counters.find("BM_SpectrumFrameBesideTransform.transform_us");
+        const auto beside = Counters.find("BM_SpectrumFrameBesideTransform.frame_us");
+        const auto steps = CpuUs.find("BM_SpectrumMagnitudeAverage");
+        if (transform != Counters.end() && beside != Counters.end() && steps != CpuUs.end() &&
+            transform->second > 0) {
+            std::printf("frame / the same transform in turns with it: %.2f (frame %.0f us: transform %.0f, "
+                        "magnitude + logarithm + average %.0f, scaling + window and the rest %.0f)\n",
+                        beside->second / transform->second, beside->second, transform->second, steps->second,
+                        beside->second - transform->second - steps->second);
+        }
         const auto window = CpuUs.find("BM_SpectrWindowFrame");
         const auto windowReal = RealUs.find("BM_SpectrWindowFrame");
         if (window != CpuUs.end() && windowReal != RealUs.end() && windowReal->second > 0) {
@@ -176,8 +250,8 @@ class TRatioReporter : public TFigures {
 };
 
 // Runs FFTW's bare transforms in a child process (before any thread or plan of this one) and
-// returns their figures by name.
-std::map<std::string, double> BareInChild(int argc, char** argv) {
+// returns their figures by name; the child's wisdom goes to the file Wisdom.
+std::map<std::string, double> BareInChild(int argc, char** argv, const std::string& Wisdom) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         std::perror("bench_spectrum: pipe");
@@ -196,6 +270,8 @@ std::map<std::string, double> BareInChild(int argc, char** argv) {
         TBareFigures figures(pipeFds[1]);
         benchmark::RunSpecifiedBenchmarks(&figures, "BM_FftwBare");
         benchmark::Shutdown();
+        if (fftwf_export_wisdom_to_filename(Wisdom.c_str()) == 0)
+            std::fprintf(stderr, "bench_spectrum: the bare transforms' wisdom was not written\n");
         std::fflush(stdout);
         std::cout.flush();
         ::_exit(0);
@@ -224,17 +300,34 @@ std::map<std::string, double> BareInChild(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, double> bare = BareInChild(argc, argv);
+    char wisdom[] = "/tmp/bench_spectrum.wisdom.XXXXXX";
+    const int wisdomFd = ::mkstemp(wisdom);
+    if (wisdomFd < 0) {
+        std::perror("bench_spectrum: wisdom file");
+        return 1;
+    }
+    ::close(wisdomFd);
+    std::map<std::string, double> bare = BareInChild(argc, argv, wisdom);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The offscreen platform's notes about window geometry are no figures.
     setenv("QT_LOGGING_RULES", "default.warning=false", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // The chain's transforms as in the program: measured plans made on the planner's thread.
-    TFftPlanner planner({"", true, {}});
-    TFftPlanner::Install(&planner);
-    TRatioReporter reporter(std::move(bare));
-    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_Spectr");
-    benchmark::Shutdown();
-    return 0;
+    // The chain's transforms as in the program: measured plans made on the planner's thread, here
+    // from the bare transforms' wisdom.
+    int status = 0;
+    {
+        TFftPlanner planner({wisdom, true, {}});
+        TFftPlanner::Install(&planner);
+        if (!planner.WisdomRead()) {
+            std::fprintf(stderr, "bench_spectrum: the bare transforms' wisdom was not read\n");
+            status = 1;
+        } else {
+            TRatioReporter reporter(std::move(bare));
+            benchmark::RunSpecifiedBenchmarks(&reporter, "BM_Spectr");
+        }
+        benchmark::Shutdown();
+    }
+    ::unlink(wisdom);
+    return status;
 }

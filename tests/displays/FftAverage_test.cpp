@@ -1,8 +1,10 @@
 // The moving average in dB against the plain mean of the last spectra, also after many spectra.
 #include "FftAverage.h"
+#include "FftSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <deque>
 #include <random>
 #include <vector>
@@ -48,4 +50,28 @@ TEST(FftAverage, DepthIsHeldWithinOneTo256AndOutputMayBeTheInput) {
     average.Add(a.data(), a.data(), 0);
     average.Add(b.data(), b.data(), 0);
     EXPECT_EQ(b, (std::vector<float>{2, 3, 4, 5}));
+}
+
+// The one-pass path gives bit for bit what the magnitude step followed by Add gives: across the
+// pieces it works in, in a last piece short of eight bins, at the floor and below it.
+TEST(FftAverage, MagnitudesInOnePassMatchMagnitudeThenAdd) {
+    for (std::uint32_t n : {4u, 1029u, 4096u}) {
+        SCOPED_TRACE(n);
+        TFftAverage onePass(n, 3), twoSteps(n, 3);
+        std::mt19937 random(n);
+        std::normal_distribution<float> gauss(0.0f, 1e-3f);
+        std::vector<std::complex<float>> x(n);
+        std::vector<float> db(n), expected(n), out(n);
+        for (int s = 0; s < 5; ++s) {
+            for (auto& v : x)
+                v = {gauss(random), gauss(random)};
+            x[(7u * s) % n] = 0.0f;                    // the floor, -300 dB
+            x[(11u * s + 1) % n] = {0.0f, 2e-20f};    // below the floor's power, its own level
+            fftsteps::MagnitudeDb(x.data(), db.data(), n);
+            twoSteps.Add(db.data(), expected.data(), 1.5f);
+            onePass.AddMagnitudes(x.data(), out.data(), 1.5f);
+            ASSERT_EQ(out, expected) << "spectrum " << s;
+            ASSERT_EQ(std::vector<float>(onePass.Last(), onePass.Last() + n), db);
+        }
+    }
 }
