@@ -4,6 +4,7 @@
 #include "AppWindows.h"
 #include "DisplayWindow.h"
 #include "MainGlobals.h"
+#include "NoOpenPause.h"
 #include "ScopePlot.h"
 #include "StartupFixture.h"
 #include "board/DemodMath.h"
@@ -73,15 +74,6 @@ int LastCaptureFormat() {
 
 class TPanorama : public TStartup {
   protected:
-    void SetUp() override {
-        TStartup::SetUp();
-        OldPause = TDisplayWindow::OpenPauseMs;
-        TDisplayWindow::OpenPauseMs = 0;
-    }
-    void TearDown() override {
-        TDisplayWindow::OpenPauseMs = OldPause;
-        TStartup::TearDown();
-    }
 
     // Board mode, input mode `mode`, channel Ch current with its own carrier and clock; no block
     // arrives unless a test makes one.
@@ -120,7 +112,7 @@ class TPanorama : public TStartup {
     static void View(double lo, double hi) { fmPanorama->iXYPlotHard->XAxis().SetCurrentRange(lo, hi); }
     static void Tab(int index) { fmPanorama->pgPan->setCurrentIndex(index); }
 
-    int OldPause = 500;
+    TNoOpenPause NoPause;
 };
 
 // Opening and closing ---------------------------------------------------------------------------

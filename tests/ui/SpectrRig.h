@@ -4,6 +4,7 @@
 
 #include "DisplayWindow.h"
 #include "MainGlobals.h"
+#include "NoOpenPause.h"
 #include "StartupFixture.h"
 #include "board/DemodRegisters.h"
 #include "board/VirelHWClass.h"
@@ -46,8 +47,6 @@ class TSpectrRig : public TStartup {
   protected:
     void SetUp() override {
         TStartup::SetUp();
-        OldPause = TDisplayWindow::OpenPauseMs;
-        TDisplayWindow::OpenPauseMs = 0;
         OldConfirm = TDisplayWindow::Confirm;
         TDisplayWindow::Confirm = [this](const std::string& text) {
             Questions.push_back(text);
@@ -57,7 +56,6 @@ class TSpectrRig : public TStartup {
     }
     void TearDown() override {
         TDisplayWindow::Confirm = OldConfirm;
-        TDisplayWindow::OpenPauseMs = OldPause;
         TStartup::TearDown();
     }
 
@@ -113,6 +111,6 @@ class TSpectrRig : public TStartup {
     bool Answer = true;
 
   private:
-    int OldPause = 500;
+    TNoOpenPause NoPause;
     std::function<bool(const std::string&)> OldConfirm;
 };

@@ -8,6 +8,7 @@
 
 #include "DisplayWindow.h"
 #include "MainGlobals.h"
+#include "NoOpenPause.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
 #include "fmVectDiag.h"
@@ -54,13 +55,7 @@ class TSoftSymbolDisplay : public TStartup {
   protected:
     void SetUp() override {
         TStartup::SetUp();
-        OldPause = TDisplayWindow::OpenPauseMs;
-        TDisplayWindow::OpenPauseMs = 0;
         UseSeparator(U'.');
-    }
-    void TearDown() override {
-        TDisplayWindow::OpenPauseMs = OldPause;
-        TStartup::TearDown();
     }
     // Board mode, polling stopped, the logs cleared; the board's producers held (manual
     // stepping) unless Live.
@@ -80,7 +75,7 @@ class TSoftSymbolDisplay : public TStartup {
         BoardObj->SNRKind = 0;
         fmVectDiag->show();
     }
-    int OldPause = 0;
+    TNoOpenPause NoPause;
 };
 
 } // namespace vectrig

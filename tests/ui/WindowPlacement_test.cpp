@@ -3,6 +3,7 @@
 // screen's available area, in front, with the keyboard focus, Tab walking all its controls and Esc
 // acting on it; the measurements below the pages.
 #include "CaseName.h"
+#include "NoOpenPause.h"
 #include "ScreenAreaScope.h"
 #include "StartupFixture.h"
 #include "displays/DisplayWindow.h"
@@ -46,15 +47,6 @@ const QRect SmallScreen(40, 30, 1024, 600);
 
 class TPlacement : public TStartup {
   protected:
-    void SetUp() override {
-        TStartup::SetUp();
-        OldPause = TDisplayWindow::OpenPauseMs;
-        TDisplayWindow::OpenPauseMs = 0;
-    }
-    void TearDown() override {
-        TStartup::TearDown();
-        TDisplayWindow::OpenPauseMs = OldPause;
-    }
 
     void StartInFront(std::uint8_t devNum) {
         Start(devNum);
@@ -63,7 +55,7 @@ class TPlacement : public TStartup {
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == fmMain; }, 5000));
     }
 
-    int OldPause = 0;
+    TNoOpenPause NoPause;
 };
 
 // ---- The main window ------------------------------------------------------------------------
