@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned MaxLog2 = 16; // TFftPlanner::MaxSize
+constexpr unsigned MaxLog2 = std::bit_width(TFftPlanner::MaxSize) - 1;
 
 // Every call into FFTW's planner. Never destroyed: a planner's state may end on its own thread
 // after the program's statics are gone.
@@ -126,7 +127,6 @@ struct TFftPlanner::TShared {
                     s.Busy = true;
                 }
                 if (s.MakeMeasured(log2) && !s.Options.WisdomPath.empty()) {
-                    const std::string wisdom = ExportWisdom();
                     bool stop = false;
                     {
                         const std::lock_guard lock(s.Mutex);
@@ -134,7 +134,8 @@ struct TFftPlanner::TShared {
                     }
                     // After the planner's end the program may be leaving: no half-written
                     // temporary file is left behind.
-                    if (!stop && !wisdom.empty() &&
+                    const std::string wisdom = stop ? std::string() : ExportWisdom();
+                    if (!wisdom.empty() &&
                         platform::WriteFileAtomically(s.Options.WisdomPath, wisdom))
                         ++s.WisdomWrites;
                 }

@@ -5,10 +5,12 @@
 // and goes back to it whenever a plan was newly measured.
 //
 // FFTW's planner is not thread-safe (fftwf_execute is): every call into it in the program (plans,
-// their destruction, wisdom) is made here, under one process-wide lock. Only the planner's thread
-// takes that lock after start-up, so a transform never waits for a measurement.
+// their destruction, wisdom) is made here, under one process-wide lock. After start-up only the
+// planner's thread and the planner's destruction take that lock; a transform never takes it, so
+// it never waits for a measurement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
