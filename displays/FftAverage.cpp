@@ -1,7 +1,7 @@
 #include "FftAverage.h"
 
+#include "FftPowerDb.h"
 #include "FftSimd.h"
-#include "FftSteps.h"
 
 #include <algorithm>
 
@@ -11,8 +11,11 @@ namespace {
 // so that rounding cannot pile up however long the average runs.
 constexpr std::uint32_t ResumEvery = 1024;
 
-FFT_SIMD_CLONES void AddLoop(const float* __restrict db, float* __restrict slot, float* __restrict acc,
-                             float* __restrict out, std::uint32_t n, float inv, float ref, bool full) {
+// Acc[k] += Db[k] (less the spectrum Slot[k] it replaces when the ring is Full); Slot[k] := Db[k];
+// Out[k] := Acc[k] * Inv - Ref.
+[[gnu::always_inline]] inline void AddElements(const float* __restrict db, float* __restrict slot,
+                                               float* __restrict acc, float* __restrict out, std::uint32_t n,
+                                               float inv, float ref, bool full) {
     if (full) {
         for (std::uint32_t k = 0; k < n; ++k) {
             const float v = db[k];
@@ -27,6 +30,23 @@ FFT_SIMD_CLONES void AddLoop(const float* __restrict db, float* __restrict slot,
             slot[k] = v;
             out[k] = acc[k] * inv - ref;
         }
+    }
+}
+
+FFT_SIMD_CLONES void AddLoop(const float* __restrict db, float* __restrict slot, float* __restrict acc,
+                             float* __restrict out, std::uint32_t n, float inv, float ref, bool full) {
+    AddElements(db, slot, acc, out, n, inv, ref, full);
+}
+
+// AddLoop on 20 log10 |X[k]| (fftsteps::MagnitudeDb), one chunk of bins after the other.
+FFT_SIMD_CLONES void MagnitudeAddLoop(const float* x, float* slot, float* acc, float* out, std::uint32_t n,
+                                      float inv, float ref, bool full) {
+    using fftsteps::lanes::Chunk;
+    float db[Chunk];
+    for (std::uint32_t k = 0; k < n; k += Chunk) {
+        const std::uint32_t m = std::min(Chunk, n - k);
+        fftsteps::lanes::ChunkDb<false>(x + 2 * static_cast<std::size_t>(k), db, m, 1.0f);
+        AddElements(db, slot + k, acc + k, out + k, m, inv, ref, full);
     }
 }
 
@@ -68,14 +88,8 @@ void TFftAverage::Add(const float* Db, float* Out, float Reference) noexcept {
 
 void TFftAverage::AddMagnitudes(const std::complex<float>* X, float* Out, float Reference) noexcept {
     const TStep step = Begin();
-    // Pieces small enough to stay in the first-level cache between the two loops.
-    constexpr std::uint32_t Piece = 512;
-    float db[Piece];
-    for (std::uint32_t k = 0; k < FSize; k += Piece) {
-        const std::uint32_t n = std::min(Piece, FSize - k);
-        fftsteps::MagnitudeDb(X + k, db, n);
-        AddLoop(db, step.Slot + k, FAcc.data() + k, Out + k, n, step.Inv, Reference, step.Full);
-    }
+    MagnitudeAddLoop(reinterpret_cast<const float*>(X), step.Slot, FAcc.data(), Out, FSize, step.Inv, Reference,
+                     step.Full);
     End(step.Full);
 }
 

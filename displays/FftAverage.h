@@ -24,9 +24,10 @@ class TFftAverage {
     // sum is made afresh from the held spectra every 1024 spectra, so that it does not drift
     // however long the average runs.
     void Add(const float* Db, float* Out, float Reference) noexcept;
-    // As Add with Db[k] = 20 log10 |X[k]| (fftsteps::MagnitudeDb) of N complex values, made piece
-    // by piece as the average runs, so that the spectrum in dB never leaves the first-level cache.
-    // Out does not overlap X.
+    // As Add with Db[k] = 20 log10 |X[k]| (fftsteps::MagnitudeDb) of N complex values, made chunk
+    // by chunk as the average runs, so that the spectrum in dB never leaves the first-level cache.
+    // Out may be X itself (its first N floats): a chunk's values are read before its results are
+    // written, and those land only where X was read already.
     void AddMagnitudes(const std::complex<float>* X, float* Out, float Reference) noexcept;
     // The spectrum added last, N values (nullptr before the first).
     const float* Last() const noexcept;

@@ -18,9 +18,11 @@ class TFftForward {
     TFftForward& operator=(const TFftForward&) = delete;
 
     std::uint32_t Size() const noexcept { return FSize; }
-    // Input and output arrays of Size() points (SIMD aligned); the output is not the input.
+    // Input and output arrays of Size() points (SIMD aligned); the output is not the input. Between
+    // runs a caller may keep its own values in the output: the next run overwrites it.
     std::complex<float>* In() noexcept { return FIn.Data(); }
     const std::complex<float>* Out() const noexcept { return FOut.Data(); }
+    std::complex<float>* Out() noexcept { return FOut.Data(); }
 
     // Out := the forward DFT of In divided by Size(): Out[k] = 1/N sum x[n] e^(-j 2 pi k n / N).
     // In is kept. The first run asks the planner for the measured plan; each run takes the best

@@ -1,7 +1,6 @@
-// The chain's magnitude in dB, eight bins at a time, in GCC vector extensions: one source for
-// every processor the element loops are built for (FftSimd.h), element by element the same
-// arithmetic, so every build gives the same bits. Used by the FFT steps only; no vector passes
-// a function's boundary by value (its ABI differs between the builds).
+// The chain's power in dB, sixteen bins at a time, in GCC vector extensions: one source for every
+// processor the element loops are built for (FftSimd.h). Used by the FFT steps only; no vector
+// passes a function's boundary by value (its ABI differs between the builds).
 #pragma once
 
 #include <cstdint>
@@ -15,47 +14,109 @@ namespace fftsteps::lanes {
 using TFloats = float __attribute__((vector_size(32)));
 using TInts = std::int32_t __attribute__((vector_size(32)));
 
-// Db[0..7] := 10 log10(p) of p = (re^2 + im^2) * Scale2 of the eight complex values at X (16
-// floats, real and imaginary interleaved); FloorDb where p lies below MagnitudeFloor^2 (a normal
-// float), and there AnyBelow's lane turns -1 (lanes in the order 0 1 4 5 2 3 6 7).
-// p = m 2^e with m in [sqrt(1/2), sqrt(2)); log2(m) = f q(f), f = m - 1, q the Chebyshev fit of
-// degree 5 to log2(1 + f) / f on that range (error below 5e-6, 1.3e-5 dB), its coefficients
-// taken times the dB of an octave and evaluated in pairs (Estrin), so that the chain of dependent
-// steps stays short. Integer arithmetic on the bits (a non-negative float orders as its bits do),
-// no branch and no division.
-[[gnu::always_inline]] inline void MagnitudeDb8(const float* X, float Scale2, float* Db, TInts& AnyBelow) noexcept {
-    constexpr float FloorPower = MagnitudeFloor * MagnitudeFloor;
-    constexpr std::int32_t SqrtHalf = 0x3F3504F3; // bits of sqrt(1/2)
+// Bins per chunk of the element loops: the chunk's dB values stay in registers and the first-level
+// cache between the logarithm and what follows it.
+constexpr std::uint32_t Chunk = 64;
+
+// Out := Table[Index & 7] in each lane (one permutation on AVX2).
+[[gnu::always_inline]] inline void Lookup8(const TFloats& Table, const TInts& Index, TFloats& Out) noexcept {
+#if defined(__clang__)
+    for (int j = 0; j < 8; ++j)
+        Out[j] = Table[Index[j] & 7];
+#else
+    Out = __builtin_shuffle(Table, Index); // lanes of Index taken modulo 8
+#endif
+}
+
+// Db[0..15] := 10 log10(p) of p = (re^2 + im^2) * Scale2 of the sixteen complex values at X (32
+// floats, real and imaginary interleaved), where p is a normal float of at least
+// MagnitudeFloor^2; other lanes get no meaningful value. Low keeps the lowest bits of p seen in
+// each lane (a non-negative float orders as its bits do), to tell whether some p lay below.
+// p = 2^e m, m in [1, 2) falls in one of eight intervals [1 + i/8, 1 + (i+1)/8); with r the float
+// nearest 1 / (the interval's centre), log2 p = (8e + i) / 8 + (-log2 r - i/8) + log2(1 + f),
+// f = m r - 1, |f| < 1/16: 8e + i is the power's bits shifted by 20, the middle term a table, the
+// last f q(f), q of degree 2 fitted at the Chebyshev nodes (error below 1.2e-6, 3.5e-6 dB); all in
+// dB. The two halves of sixteen bins run step by step side by side, so that the processor has
+// independent work while a step waits for the one before. Integer arithmetic on the bits, no
+// branch, no division.
+template <bool Scaled>
+[[gnu::always_inline]] inline void PowerDb16(const float* X, float Scale2, float* Db, TInts& Low) noexcept {
     constexpr double DbPerOctave = 10.0 * std::numbers::ln2 / std::numbers::ln10;
-    constexpr float C0 = static_cast<float>(1.4427004400134964 * DbPerOctave);
-    constexpr float C1 = static_cast<float>(-0.7211957523938749 * DbPerOctave);
-    constexpr float C2 = static_cast<float>(0.4799255734707133 * DbPerOctave);
-    constexpr float C3 = static_cast<float>(-0.366925770957202 * DbPerOctave);
-    constexpr float C4 = static_cast<float>(0.31689818715724677 * DbPerOctave);
-    constexpr float C5 = static_cast<float>(-0.2022892637319601 * DbPerOctave);
-    TFloats a, b;
-    std::memcpy(&a, X, sizeof a);
-    std::memcpy(&b, X + 8, sizeof b);
-    a *= a;
-    b *= b;
-    // The pairs are added without crossing the register's halves.
-    const TFloats p = (__builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
-                       __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15)) *
-                      Scale2;
+    // r = 1 / c of the eight centres c = (17 + 2 i) / 16 as floats, and 10 log10(2) (-log2 r - i/8)
+    // of those floats.
+    constexpr TFloats CentreInv = {0.9411764740943909f, 0.8421052694320679f, 0.761904776096344f,
+                                   0.695652186870575f,  0.6399999856948853f, 0.5925925970077515f,
+                                   0.5517241358757019f, 0.5161290168762207f};
+    constexpr TFloats CentreDb = {0.2632893710447613f,  0.370048656031605f,   0.42841805072634165f,
+                                  0.44721596898310123f, 0.43305037891360465f, 0.3910003097732824f,
+                                  0.3250552011291843f,  0.23840477915348712f};
+    constexpr float Q0 = static_cast<float>(1.4426950408889634 * DbPerOctave);
+    constexpr float Q1 = static_cast<float>(-0.7222851475560735 * DbPerOctave);
+    constexpr float Q2 = static_cast<float>(0.48164854146947156 * DbPerOctave);
+    constexpr std::int32_t Mantissa = 0x007FFFFF, One = 0x3F800000;
+    TFloats p[2];
+    for (int h = 0; h < 2; ++h) {
+        TFloats a, b;
+        std::memcpy(&a, X + 16 * h, sizeof a);
+        std::memcpy(&b, X + 16 * h + 8, sizeof b);
+        // Real and imaginary parts without crossing the register's halves: lanes 0 1 4 5 2 3 6 7.
+        const TFloats re = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+        const TFloats im = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+        p[h] = re * re + im * im;
+        if constexpr (Scaled)
+            p[h] *= Scale2;
+    }
+    TInts bits[2];
+    for (int h = 0; h < 2; ++h)
+        bits[h] = reinterpret_cast<TInts>(p[h]);
+    const TInts low = bits[0] < bits[1] ? bits[0] : bits[1];
+    Low = low < Low ? low : Low;
+    TFloats db[2];
+    for (int h = 0; h < 2; ++h) {
+        const TInts eighths = bits[h] >> 20; // 8 (e + 127) + i
+
+        const TFloats m = reinterpret_cast<TFloats>((bits[h] & Mantissa) | One);
+        TFloats inv, centreDb;
+        Lookup8(CentreInv, eighths, inv);
+        Lookup8(CentreDb, eighths, centreDb);
+        const TFloats f = m * inv - 1.0f;
+        const TFloats q = Q0 + f * (Q1 + f * Q2);
+        const TFloats e8 = __builtin_convertvector(eighths - 8 * 127, TFloats);
+        db[h] = e8 * static_cast<float>(DbPerOctave / 8) + (centreDb + f * q);
+    }
+    for (int h = 0; h < 2; ++h) {
+        const TFloats inOrder = __builtin_shufflevector(db[h], db[h], 0, 1, 4, 5, 2, 3, 6, 7);
+        std::memcpy(Db + 8 * h, &inOrder, sizeof inOrder);
+    }
+}
+
+// Db[0..N-1] := 20 log10(|X[k]| Scale) for one chunk (N <= Chunk) of complex values X (N pairs
+// of floats); FloorDb where a magnitude is exactly 0, magnitudes below MagnitudeFloor exactly
+// (FloorFix).
+template <bool Scaled>
+[[gnu::always_inline]] inline void ChunkDb(const float* X, float* Db, std::uint32_t N, float Scale) noexcept {
+    constexpr float FloorPower = MagnitudeFloor * MagnitudeFloor;
     std::int32_t floorBits;
     std::memcpy(&floorBits, &FloorPower, sizeof floorBits);
-    const TInts floor = TInts{} + floorBits;
-    TInts bits = reinterpret_cast<TInts>(p);
-    const TInts below = bits < floor;
-    AnyBelow |= below;
-    bits = (bits > floor ? bits : floor) - SqrtHalf;
-    const TFloats e = __builtin_convertvector(bits >> 23, TFloats) * static_cast<float>(DbPerOctave);
-    const TFloats f = reinterpret_cast<TFloats>((bits & 0x007FFFFF) + SqrtHalf) - 1.0f;
-    const TFloats f2 = f * f;
-    const TFloats q = (C0 + f * C1) + f2 * ((C2 + f * C3) + f2 * (C4 + f * C5));
-    const TFloats db = below ? TFloats{} + FloorDb : e + f * q;
-    const TFloats inOrder = __builtin_shufflevector(db, db, 0, 1, 4, 5, 2, 3, 6, 7);
-    std::memcpy(Db, &inOrder, sizeof inOrder);
+    const float scale2 = Scale * Scale;
+    TInts low = TInts{} + INT32_MAX;
+    if (N == Chunk) {
+        for (std::uint32_t k = 0; k < Chunk; k += 16)
+            PowerDb16<Scaled>(X + 2 * k, scale2, Db + k, low);
+    } else {
+        // The last chunk short of a whole one: through a copy padded with zeros.
+        float x[2 * Chunk] = {};
+        float db[Chunk];
+        std::memcpy(x, X, 2 * N * sizeof(float));
+        for (std::uint32_t k = 0; k < N; k += 16)
+            PowerDb16<Scaled>(x + 2 * k, scale2, db + k, low);
+        std::memcpy(Db, db, N * sizeof(float));
+    }
+    std::int32_t lowest = low[0];
+    for (int j = 1; j < 8; ++j)
+        lowest = low[j] < lowest ? low[j] : lowest;
+    if (lowest < floorBits)
+        FloorFix(X, Db, N, Scale);
 }
 
 } // namespace fftsteps::lanes

@@ -1,6 +1,7 @@
 // The FFT chain's element loops are also compiled for AVX2 and FMA; the loader takes that build
 // only on a processor that has them (the transform itself, FFTW, chooses its own code the same
-// way). The library is compiled without fused multiply-adds, so both builds give the same bits.
+// way). The magnitude and average loops fuse multiplies and adds in the AVX2 build, so a value
+// there may differ from the plain build's in its last place.
 // Not in sanitizer builds, whose run-time does not expect the loader's selection code.
 #pragma once
 

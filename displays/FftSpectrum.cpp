@@ -4,38 +4,79 @@
 #include "FftSteps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // Full scale of the board's 16-bit samples.
 constexpr float SampleScale = 1.0f / 16384.0f;
 
-// Out[j] := In[j] * W[j] for j < n (16-bit samples to weighted floats).
-FFT_SIMD_CLONES void Weigh(const std::int16_t* __restrict in, const float* __restrict w,
-                           float* __restrict out, std::uint32_t n) {
-    for (std::uint32_t j = 0; j < n; ++j)
-        out[j] = static_cast<float>(in[j]) * w[j];
+using TFloats = float __attribute__((vector_size(32)));
+using TShorts = std::int16_t __attribute__((vector_size(32)));
+using TWideInts = std::int32_t __attribute__((vector_size(64)));
+
+// The weights of eight points, each twice (real and imaginary part): points 0-3 into First, 4-7
+// into Second.
+[[gnu::always_inline]] inline void PairWeights(const float* w, TFloats& First, TFloats& Second) noexcept {
+    TFloats w8;
+    std::memcpy(&w8, w, sizeof w8);
+    First = __builtin_shufflevector(w8, w8, 0, 0, 1, 1, 2, 2, 3, 3);
+    Second = __builtin_shufflevector(w8, w8, 4, 4, 5, 5, 6, 6, 7, 7);
 }
 
-// X[j] *= W[j] for j < n.
+// Out[2k], Out[2k + 1] := In[2k], In[2k + 1] times W[k] for k < n: complex 16-bit samples to
+// weighted floats, eight points at a time.
+FFT_SIMD_CLONES void Weigh(const std::int16_t* __restrict in, const float* __restrict w, float* __restrict out,
+                           std::uint32_t n) {
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        TShorts s;
+        std::memcpy(&s, in + 2 * k, sizeof s);
+        const TWideInts wide = __builtin_convertvector(s, TWideInts);
+        TFloats w0, w1;
+        PairWeights(w + k, w0, w1);
+        const TFloats a =
+            __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7), TFloats) * w0;
+        const TFloats b =
+            __builtin_convertvector(__builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15), TFloats) * w1;
+        std::memcpy(out + 2 * k, &a, sizeof a);
+        std::memcpy(out + 2 * k + 8, &b, sizeof b);
+    }
+    for (; k < n; ++k) {
+        out[2 * k] = static_cast<float>(in[2 * k]) * w[k];
+        out[2 * k + 1] = static_cast<float>(in[2 * k + 1]) * w[k];
+    }
+}
+
+// X[2k], X[2k + 1] *= W[k] for k < n.
 FFT_SIMD_CLONES void WeighInPlace(float* __restrict x, const float* __restrict w, std::uint32_t n) {
-    for (std::uint32_t j = 0; j < n; ++j)
-        x[j] *= w[j];
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        TFloats a, b, w0, w1;
+        std::memcpy(&a, x + 2 * k, sizeof a);
+        std::memcpy(&b, x + 2 * k + 8, sizeof b);
+        PairWeights(w + k, w0, w1);
+        a *= w0;
+        b *= w1;
+        std::memcpy(x + 2 * k, &a, sizeof a);
+        std::memcpy(x + 2 * k + 8, &b, sizeof b);
+    }
+    for (; k < n; ++k) {
+        x[2 * k] *= w[k];
+        x[2 * k + 1] *= w[k];
+    }
 }
 
 } // namespace
 
 TFftSpectrum::TFftSpectrum(std::uint32_t Size, std::uint16_t Usred)
-    : FFft(Size), FAverage(Size, Usred), FWindow(2 * static_cast<std::size_t>(Size)),
-      FScaledWindow(2 * static_cast<std::size_t>(Size)), FOut(Size, 0.0f) {
-    std::vector<float> w(Size);
-    fftsteps::BlackmanWindow(w.data(), Size);
-    // The transform's division by N is folded into the window (the FFT is linear); each weight
-    // stands twice, for the real and the imaginary part.
+    : FFft(Size), FAverage(Size, Usred), FWindow(Size), FScaledWindow(Size) {
+    fftsteps::BlackmanWindow(FWindow.data(), Size);
+    // The transform's division by N is folded into the window (the FFT is linear).
     const float perN = 1.0f / static_cast<float>(Size);
     for (std::uint32_t k = 0; k < Size; ++k) {
-        FWindow[2 * k] = FWindow[2 * k + 1] = w[k] * perN;
-        FScaledWindow[2 * k] = FScaledWindow[2 * k + 1] = w[k] * perN * SampleScale;
+        FWindow[k] *= perN;
+        FScaledWindow[k] = FWindow[k] * SampleScale;
     }
 }
 
@@ -44,12 +85,12 @@ const float* TFftSpectrum::AddComplex16(const std::int16_t* IQ, unsigned Harm, f
     float* in = reinterpret_cast<float*>(FFft.In());
     Harm = std::clamp(Harm, 1u, MaxHarm);
     if (Harm == 1) {
-        Weigh(IQ, FScaledWindow.data(), in, 2 * n);
+        Weigh(IQ, FScaledWindow.data(), in, n);
     } else {
         for (std::uint32_t j = 0; j < 2 * n; ++j)
             in[j] = static_cast<float>(IQ[j]) * SampleScale;
         fftsteps::PowerLaw(FFft.In(), n, Harm);
-        WeighInPlace(in, FWindow.data(), 2 * n);
+        WeighInPlace(in, FWindow.data(), n);
     }
     return Finish(Reference);
 }
@@ -59,7 +100,7 @@ const float* TFftSpectrum::AddReal16(const std::int16_t* Samples, float Referenc
     float* in = reinterpret_cast<float*>(FFft.In());
     const float* w = FScaledWindow.data();
     for (std::size_t k = 0; k < n; ++k) {
-        in[2 * k] = static_cast<float>(Samples[k]) * w[2 * k];
+        in[2 * k] = static_cast<float>(Samples[k]) * w[k];
         in[2 * k + 1] = 0.0f;
     }
     return Finish(Reference);
@@ -67,6 +108,7 @@ const float* TFftSpectrum::AddReal16(const std::int16_t* Samples, float Referenc
 
 const float* TFftSpectrum::Finish(float Reference) noexcept {
     FFft.ExecuteUnscaled();
-    FAverage.AddMagnitudes(FFft.Out(), FOut.data(), Reference);
-    return FOut.data();
+    float* out = reinterpret_cast<float*>(FFft.Out());
+    FAverage.AddMagnitudes(FFft.Out(), out, Reference);
+    return out;
 }

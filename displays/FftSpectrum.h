@@ -41,7 +41,7 @@ class TFftSpectrum {
     bool RanMeasured() const noexcept { return FFft.RanMeasured(); }
 
     // The last result (UsredFFT), Size() values; zeros before the first spectrum.
-    const float* Averaged() const noexcept { return FOut.data(); }
+    const float* Averaged() const noexcept { return reinterpret_cast<const float*>(FFft.Out()); }
     // The last spectrum before averaging (20 log10 of the magnitude), dB; nullptr before the
     // first.
     const float* LastDb() const noexcept { return FAverage.Last(); }
@@ -49,10 +49,10 @@ class TFftSpectrum {
   private:
     TFftForward FFft;
     TFftAverage FAverage;
-    // Blackman window / N, and / N / 16384 (no power law), each weight twice (real, imaginary).
+    // Blackman window / N, and / N / 16384 (no power law).
     std::vector<float> FWindow;
     std::vector<float> FScaledWindow;
-    std::vector<float> FOut; // UsredFFT
-    // Transform of In(), magnitude in dB, average.
+    // Transform of In(), magnitude in dB, average. The result (UsredFFT) is kept in the first half
+    // of the transform's output, which is still in the cache then, until the next transform.
     const float* Finish(float Reference) noexcept;
 };

@@ -3,6 +3,7 @@
 #include "FftPowerDb.h"
 #include "FftSimd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -50,52 +51,35 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {
 
 namespace {
 
-// True when some power lay below the floor (FloorDb written there). The last bins short of
-// eight go through the lanes padded with zeros.
-FFT_SIMD_CLONES bool MagnitudeDbLoop(const float* __restrict x, float* __restrict db, std::uint32_t n,
-                                     float scale2) {
-    lanes::TInts anyBelow{};
-    std::uint32_t k = 0;
-    // Without a scale the power is not multiplied at all (the same bits as by 1).
-    if (scale2 == 1.0f) {
-        for (; k + 8 <= n; k += 8)
-            lanes::MagnitudeDb8(x + 2 * static_cast<std::size_t>(k), 1.0f, db + k, anyBelow);
-    } else {
-        for (; k + 8 <= n; k += 8)
-            lanes::MagnitudeDb8(x + 2 * static_cast<std::size_t>(k), scale2, db + k, anyBelow);
-    }
-    std::int32_t any = 0;
-    for (int j = 0; j < 8; ++j)
-        any |= anyBelow[j];
-    if (k < n) {
-        float tail[16] = {};
-        float out[8];
-        lanes::TInts tailBelow{};
-        std::memcpy(tail, x + 2 * static_cast<std::size_t>(k), 2 * (n - k) * sizeof(float));
-        lanes::MagnitudeDb8(tail, scale2, out, tailBelow);
-        std::memcpy(db + k, out, (n - k) * sizeof(float));
-        for (std::uint32_t j = k; j < n; ++j)
-            any |= db[j] == FloorDb;
-    }
-    return any != 0;
+template <bool Scaled>
+[[gnu::always_inline]] inline void MagnitudeDbChunks(const float* x, float* db, std::uint32_t n, float scale) {
+    for (std::uint32_t k = 0; k < n; k += lanes::Chunk)
+        lanes::ChunkDb<Scaled>(x + 2 * static_cast<std::size_t>(k), db + k, std::min(lanes::Chunk, n - k), scale);
+}
+
+FFT_SIMD_CLONES void MagnitudeDbLoop(const float* x, float* db, std::uint32_t n, float scale) {
+    // Without a scale the power is not multiplied at all.
+    if (scale == 1.0f)
+        MagnitudeDbChunks<false>(x, db, n, scale);
+    else
+        MagnitudeDbChunks<true>(x, db, n, scale);
 }
 
 } // namespace
 
 void MagnitudeDb(const std::complex<float>* X, float* Db, std::uint32_t N, float Scale) {
-    const float* x = reinterpret_cast<const float*>(X);
-    if (!MagnitudeDbLoop(x, Db, N, Scale * Scale))
-        return;
-    // Where the loop wrote the floor, a magnitude that is not 0 shows its own level; in double,
-    // where its square cannot underflow.
+    MagnitudeDbLoop(reinterpret_cast<const float*>(X), Db, N, Scale);
+}
+
+void FloorFix(const float* X, float* Db, std::uint32_t N, float Scale) {
+    constexpr double Below = 2.0 * static_cast<double>(MagnitudeFloor) * static_cast<double>(MagnitudeFloor);
+    const double scale = Scale;
     for (std::uint32_t k = 0; k < N; ++k) {
-        if (Db[k] != FloorDb)
+        const double re = X[2 * k], im = X[2 * k + 1];
+        if ((re * re + im * im) * scale * scale >= Below)
             continue;
-        const double magnitude =
-            std::hypot(static_cast<double>(x[2 * k]), static_cast<double>(x[2 * k + 1])) *
-            static_cast<double>(Scale);
-        if (magnitude > 0)
-            Db[k] = static_cast<float>(20 * std::log10(magnitude));
+        const double magnitude = std::hypot(re, im) * scale;
+        Db[k] = magnitude > 0 ? static_cast<float>(20 * std::log10(magnitude)) : FloorDb;
     }
 }
 

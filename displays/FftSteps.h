@@ -23,4 +23,9 @@ void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P);
 // half a step at 0 dB); below it exactly. Scale > 0.
 void MagnitudeDb(const std::complex<float>* X, float* Db, std::uint32_t N, float Scale = 1.0f);
 
+// The exact path of MagnitudeDb for N complex values X (N pairs of floats): Db[k] := 20
+// log10(|X[k]| * Scale) in double wherever the power lies below twice MagnitudeFloor^2 (a float's
+// square may underflow there), FloorDb where the magnitude is exactly 0; other Db kept.
+void FloorFix(const float* X, float* Db, std::uint32_t N, float Scale);
+
 } // namespace fftsteps

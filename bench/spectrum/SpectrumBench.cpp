@@ -1,15 +1,15 @@
 // One spectrum frame of 32768 points (scaling and window, FFT, magnitude, logarithm, average) on
-// the chain's measured plan against FFTW's bare transform of the same size, planned by estimate
-// and by measurement, reported as ratios; the frame and the chain's transform alone in turns (the
-// frame's own cost under the same load), with the frame's parts; and the spectrum window's whole processing of a 32768-point
-// block (copy, frame, drawing into the plot, repaint): the frames per second it sustains and the
-// share of a core it takes at the capture timer's pace (one block per 50 ms).
-// The bare transforms run first, in a child process of their own, before this process plans
-// anything. The child's wisdom then becomes the chain's wisdom file, as the program's own file is
-// at a later start: the chain measures nothing itself and runs the very plan FFTW measured for the
-// bare transform, so the ratio is the chain's own cost over one and the same transform (two
-// measurements on a loaded machine often pick plans of different speed). Build Release; run
-// build/bench-bin/bench_spectrum.
+// the chain's measured plan against FFTW's bare transform of the same size, and the spectrum
+// window's whole processing of a 32768-point block (copy, frame, drawing into the plot, repaint):
+// the frames per second it sustains and the share of a core it takes at the capture timer's pace
+// (one block per 50 ms).
+// FFTW's bare transforms, planned by estimate and by measurement, run first in a child process of
+// their own, before this process plans anything. The child's wisdom then becomes the chain's
+// wisdom file, as the program's own file is at a later start: the chain measures nothing itself
+// and runs the very plan FFTW measured for the bare transform (two measurements on a loaded
+// machine often pick plans of different speed). The headline ratio times that plan bare and the
+// frame in turns, block by block, so that both see the same load; the ratio of the two processes'
+// separate timings is printed as well. Build Release; run build/bench-bin/bench_spectrum.
 #include "FftAverage.h"
 #include "FftForward.h"
 #include "FftPlanner.h"
@@ -102,10 +102,13 @@ double ThreadCpuUs() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
-// The chain's transform alone (the bare transform's plan) and a frame, in turns, each timed: the
-// frame against the same transform under the same load of the machine. Counters transform_us and
-// frame_us per iteration.
+// The chain's transform alone (the plan FFTW measured for the bare transform, run bare on its own
+// arrays) and the frame, in turns: each iteration times a block of transforms, then a block of
+// frames, on the thread's CPU clock, so that both see the same load of the machine and each runs
+// with its own data in the caches as it does when repeated. Counters transform_us and frame_us
+// per run.
 void BM_SpectrumFrameBesideTransform(benchmark::State& state) {
+    constexpr int Block = 32;
     TFftForward fft(N);
     TFftSpectrum chain(N, 20);
     const auto& iq = Samples();
@@ -120,16 +123,20 @@ void BM_SpectrumFrameBesideTransform(benchmark::State& state) {
     double transformUs = 0, frameUs = 0;
     for (auto _ : state) {
         const double t0 = ThreadCpuUs();
-        fft.ExecuteUnscaled();
-        benchmark::DoNotOptimize(fft.Out()[N / 3]);
+        for (int r = 0; r < Block; ++r) {
+            fft.ExecuteUnscaled();
+            benchmark::DoNotOptimize(fft.Out()[N / 3]);
+        }
         const double t1 = ThreadCpuUs();
-        benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), 1, 0.0f));
+        for (int r = 0; r < Block; ++r)
+            benchmark::DoNotOptimize(chain.AddComplex16(iq.data(), 1, 0.0f));
         const double t2 = ThreadCpuUs();
         transformUs += t1 - t0;
         frameUs += t2 - t1;
     }
-    state.counters["transform_us"] = benchmark::Counter(transformUs, benchmark::Counter::kAvgIterations);
-    state.counters["frame_us"] = benchmark::Counter(frameUs, benchmark::Counter::kAvgIterations);
+    const double runs = static_cast<double>(state.iterations()) * Block;
+    state.counters["transform_us"] = transformUs / runs;
+    state.counters["frame_us"] = frameUs / runs;
 }
 
 // The frame's steps after the transform: magnitude, logarithm and the average over 20.
@@ -219,22 +226,22 @@ class TRatioReporter : public TFigures {
     void Finalize() override {
         TFigures::Finalize();
         const auto frame = CpuUs.find("BM_SpectrumFrame/1");
-        for (const auto& [name, label] :
-             {std::pair<const char*, const char*>{"BM_FftwBare", "frame / bare transform (CPU time)"},
-              {"BM_FftwBareMeasured", "frame / measured FFT"}}) {
-            const auto bare = FBare.find(name);
-            if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
-                std::printf("%s: %.2f\n", label, frame->second / bare->second);
-        }
         const auto transform = Counters.find("BM_SpectrumFrameBesideTransform.transform_us");
         const auto beside = Counters.find("BM_SpectrumFrameBesideTransform.frame_us");
         const auto steps = CpuUs.find("BM_SpectrumMagnitudeAverage");
         if (transform != Counters.end() && beside != Counters.end() && steps != CpuUs.end() &&
             transform->second > 0) {
-            std::printf("frame / the same transform in turns with it: %.2f (frame %.0f us: transform %.0f, "
-                        "magnitude + logarithm + average %.0f, scaling + window and the rest %.0f)\n",
+            std::printf("frame / measured FFT: %.2f (in turns: frame %.0f us = transform %.0f + magnitude, "
+                        "logarithm and average %.0f + scaling, window and the rest %.0f)\n",
                         beside->second / transform->second, beside->second, transform->second, steps->second,
                         beside->second - transform->second - steps->second);
+        }
+        for (const auto& [name, label] :
+             {std::pair<const char*, const char*>{"BM_FftwBare", "frame / bare transform planned by estimate"},
+              {"BM_FftwBareMeasured", "frame / measured FFT, timed apart in the two processes"}}) {
+            const auto bare = FBare.find(name);
+            if (bare != FBare.end() && frame != CpuUs.end() && bare->second > 0)
+                std::printf("%s: %.2f\n", label, frame->second / bare->second);
         }
         const auto window = CpuUs.find("BM_SpectrWindowFrame");
         const auto windowReal = RealUs.find("BM_SpectrWindowFrame");

@@ -75,3 +75,25 @@ TEST(FftAverage, MagnitudesInOnePassMatchMagnitudeThenAdd) {
         }
     }
 }
+
+// The chain keeps its result in the transform's output: written over the very complex values it
+// is made from, the result is the one written elsewhere.
+TEST(FftAverage, MagnitudesWrittenOverTheirOwnInputMatchASeparateOutput) {
+    for (std::uint32_t n : {64u, 1029u, 4096u}) {
+        SCOPED_TRACE(n);
+        TFftAverage inPlace(n, 4), apart(n, 4);
+        std::mt19937 random(n);
+        std::normal_distribution<float> gauss(0.0f, 1e-2f);
+        std::vector<std::complex<float>> x(n);
+        std::vector<float> expected(n);
+        for (int s = 0; s < 6; ++s) {
+            for (auto& v : x)
+                v = {gauss(random), gauss(random)};
+            x[(5u * s) % n] = 0.0f;
+            apart.AddMagnitudes(x.data(), expected.data(), -2.0f);
+            auto* own = reinterpret_cast<float*>(x.data());
+            inPlace.AddMagnitudes(x.data(), own, -2.0f);
+            ASSERT_EQ(std::vector<float>(own, own + n), expected) << "spectrum " << s;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -250,6 +251,27 @@ TEST(MagnitudeDb, FollowsLog10DownToTheSmallestMagnitudes) {
         ASSERT_NEAR(db[k], 20 * std::log10(static_cast<double>(std::abs(x[k]))), tolerance) << std::abs(x[k]);
     }
     EXPECT_EQ(db.back(), -300.0f);
+}
+
+// Random magnitudes and phases over the whole range the display meets, from the floor up: every
+// interval of the logarithm's table and every exponent, against log10 in double; with a scale too.
+TEST(MagnitudeDb, StaysWithinItsBoundAtRandomMagnitudesAndScales) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> decade(-15.0, 5.0), phase(0.0, 2 * Pi);
+    std::vector<std::complex<float>> x(1 << 16);
+    for (auto& v : x)
+        v = std::polar(static_cast<float>(std::pow(10.0, decade(random))), static_cast<float>(phase(random)));
+    std::vector<float> db(x.size());
+    for (const float scale : {1.0f, 0.37f, 2048.0f}) {
+        SCOPED_TRACE(scale);
+        fftsteps::MagnitudeDb(x.data(), db.data(), static_cast<std::uint32_t>(x.size()), scale);
+        double worst = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const double magnitude = std::abs(std::complex<double>(x[k])) * scale;
+            worst = std::max(worst, std::abs(db[k] - 20 * std::log10(magnitude)));
+        }
+        EXPECT_LT(worst, 5e-5);
+    }
 }
 
 TEST(FftSpectrum, RealSamplesShowBothSidesOfTheBand) {
