@@ -12,7 +12,7 @@ namespace {
 constexpr float SampleScale = 1.0f / 16384.0f;
 
 using TFloats = float __attribute__((vector_size(32)));
-using TShorts = std::int16_t __attribute__((vector_size(32)));
+using THalfShorts = std::int16_t __attribute__((vector_size(16)));
 using TWideInts = std::int32_t __attribute__((vector_size(64)));
 
 // The weights of eight points, each twice (real and imaginary part): points 0-3 into First, 4-7
@@ -30,17 +30,21 @@ FFT_SIMD_CLONES void Weigh(const std::int16_t* __restrict in, const float* __res
                            std::uint32_t n) {
     std::uint32_t k = 0;
     for (; k + 8 <= n; k += 8) {
-        TShorts s;
-        std::memcpy(&s, in + 2 * k, sizeof s);
-        const TWideInts wide = __builtin_convertvector(s, TWideInts);
+        TFloats v[2];
+        for (int h = 0; h < 2; ++h) {
+            // Eight samples widened to 32 bits (the upper half of the wide vector is unused).
+            THalfShorts s;
+            std::memcpy(&s, in + 2 * k + 8 * h, sizeof s);
+            const TWideInts wide = __builtin_convertvector(
+                __builtin_shufflevector(s, s, 0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1), TWideInts);
+            v[h] = __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7), TFloats);
+        }
         TFloats w0, w1;
         PairWeights(w + k, w0, w1);
-        const TFloats a =
-            __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7), TFloats) * w0;
-        const TFloats b =
-            __builtin_convertvector(__builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15), TFloats) * w1;
-        std::memcpy(out + 2 * k, &a, sizeof a);
-        std::memcpy(out + 2 * k + 8, &b, sizeof b);
+        v[0] *= w0;
+        v[1] *= w1;
+        std::memcpy(out + 2 * k, &v[0], sizeof v[0]);
+        std::memcpy(out + 2 * k + 8, &v[1], sizeof v[1]);
     }
     for (; k < n; ++k) {
         out[2 * k] = static_cast<float>(in[2 * k]) * w[k];
