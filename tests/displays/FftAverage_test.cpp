@@ -53,11 +53,13 @@ TEST(FftAverage, DepthIsHeldWithinOneTo256AndOutputMayBeTheInput) {
 }
 
 // The one-pass path gives bit for bit what the magnitude step followed by Add gives: across the
-// pieces it works in, in a last piece short of eight bins, at the floor and below it.
+// chunks it works in, in a last chunk short of a whole one, at the floor and below it; also when it
+// writes its result over the very complex values it is made from (the chain keeps its result in
+// the transform's output).
 TEST(FftAverage, MagnitudesInOnePassMatchMagnitudeThenAdd) {
-    for (std::uint32_t n : {4u, 1029u, 4096u}) {
+    for (std::uint32_t n : {4u, 64u, 1029u, 4096u}) {
         SCOPED_TRACE(n);
-        TFftAverage onePass(n, 3), twoSteps(n, 3);
+        TFftAverage onePass(n, 3), twoSteps(n, 3), overInput(n, 3);
         std::mt19937 random(n);
         std::normal_distribution<float> gauss(0.0f, 1e-3f);
         std::vector<std::complex<float>> x(n);
@@ -72,28 +74,10 @@ TEST(FftAverage, MagnitudesInOnePassMatchMagnitudeThenAdd) {
             onePass.AddMagnitudes(x.data(), out.data(), 1.5f);
             ASSERT_EQ(out, expected) << "spectrum " << s;
             ASSERT_EQ(std::vector<float>(onePass.Last(), onePass.Last() + n), db);
-        }
-    }
-}
-
-// The chain keeps its result in the transform's output: written over the very complex values it
-// is made from, the result is the one written elsewhere.
-TEST(FftAverage, MagnitudesWrittenOverTheirOwnInputMatchASeparateOutput) {
-    for (std::uint32_t n : {64u, 1029u, 4096u}) {
-        SCOPED_TRACE(n);
-        TFftAverage inPlace(n, 4), apart(n, 4);
-        std::mt19937 random(n);
-        std::normal_distribution<float> gauss(0.0f, 1e-2f);
-        std::vector<std::complex<float>> x(n);
-        std::vector<float> expected(n);
-        for (int s = 0; s < 6; ++s) {
-            for (auto& v : x)
-                v = {gauss(random), gauss(random)};
-            x[(5u * s) % n] = 0.0f;
-            apart.AddMagnitudes(x.data(), expected.data(), -2.0f);
-            auto* own = reinterpret_cast<float*>(x.data());
-            inPlace.AddMagnitudes(x.data(), own, -2.0f);
-            ASSERT_EQ(std::vector<float>(own, own + n), expected) << "spectrum " << s;
+            auto own = x;
+            auto* ownFloats = reinterpret_cast<float*>(own.data());
+            overInput.AddMagnitudes(own.data(), ownFloats, 1.5f);
+            ASSERT_EQ(std::vector<float>(ownFloats, ownFloats + n), expected) << "over its input, spectrum " << s;
         }
     }
 }
