@@ -74,7 +74,6 @@ template <bool Scaled>
     TFloats db[2];
     for (int h = 0; h < 2; ++h) {
         const TInts eighths = bits[h] >> 20; // 8 (e + 127) + i
-
         const TFloats m = reinterpret_cast<TFloats>((bits[h] & Mantissa) | One);
         TFloats inv, centreDb;
         Lookup8(CentreInv, eighths, inv);
