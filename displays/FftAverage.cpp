@@ -46,7 +46,11 @@ FFT_SIMD_CLONES void MagnitudeAddLoop(const float* x, float* slot, float* acc, f
     for (std::uint32_t k = 0; k < n; k += Chunk) {
         const std::uint32_t m = std::min(Chunk, n - k);
         fftsteps::lanes::ChunkDb<false>(x + 2 * static_cast<std::size_t>(k), db, m, 1.0f);
-        AddElements(db, slot + k, acc + k, out + k, m, inv, ref, full);
+        // A whole chunk with its length known, so that its loop is laid out without a test per step.
+        if (m == Chunk)
+            AddElements(db, slot + k, acc + k, out + k, Chunk, inv, ref, full);
+        else
+            AddElements(db, slot + k, acc + k, out + k, m, inv, ref, full);
     }
 }
 

@@ -33,26 +33,21 @@ constexpr std::uint32_t Chunk = 64;
 // MagnitudeFloor^2; other lanes get no meaningful value. Low keeps the lowest bits of p seen in
 // each lane (a non-negative float orders as its bits do), to tell whether some p lay below.
 // p = 2^e m, m in [1, 2) falls in one of eight intervals [1 + i/8, 1 + (i+1)/8); with r the float
-// nearest 1 / (the interval's centre), log2 p = (8e + i) / 8 + (-log2 r - i/8) + log2(1 + f),
-// f = m r - 1, |f| < 1/16: 8e + i is the power's bits shifted by 20, the middle term a table, the
-// last f q(f), q of degree 2 fitted at the Chebyshev nodes (error below 1.2e-6, 3.5e-6 dB); all in
-// dB. The two halves of sixteen bins run step by step side by side, so that the processor has
-// independent work while a step waits for the one before. Integer arithmetic on the bits, no
-// branch, no division.
+// nearest 2^-(i/8 + K), log2 p = (8e + i) / 8 + K + log2(1 + f), f = m r - 1: 8e + i is the
+// power's bits shifted by 20, and K = 0.1088 centres f in every interval (|f| < 0.073), so that
+// one cubic in f, fitted minimax, gives K + log2(1 + f) (error below 3.8e-6 dB; r's rounding adds
+// at most 1.5e-7 dB). The two halves of sixteen bins run step by step side by side, so that the
+// processor has independent work while a step waits for the one before. Integer arithmetic on
+// the bits, one table of eight, no branch, no division.
 template <bool Scaled>
 [[gnu::always_inline]] inline void PowerDb16(const float* X, float Scale2, float* Db, TInts& Low) noexcept {
     constexpr double DbPerOctave = 10.0 * std::numbers::ln2 / std::numbers::ln10;
-    // r = 1 / c of the eight centres c = (17 + 2 i) / 16 as floats, and 10 log10(2) (-log2 r - i/8)
-    // of those floats.
-    constexpr TFloats CentreInv = {0.9411764740943909f, 0.8421052694320679f, 0.761904776096344f,
-                                   0.695652186870575f,  0.6399999856948853f, 0.5925925970077515f,
-                                   0.5517241358757019f, 0.5161290168762207f};
-    constexpr TFloats CentreDb = {0.2632893710447613f,  0.370048656031605f,   0.42841805072634165f,
-                                  0.44721596898310123f, 0.43305037891360465f, 0.3910003097732824f,
-                                  0.3250552011291843f,  0.23840477915348712f};
-    constexpr float Q0 = static_cast<float>(1.4426950408889634 * DbPerOctave);
-    constexpr float Q1 = static_cast<float>(-0.7222851475560735 * DbPerOctave);
-    constexpr float Q2 = static_cast<float>(0.48164854146947156 * DbPerOctave);
+    // r of the eight intervals, and the cubic's coefficients in dB.
+    constexpr TFloats Reduce = {0.9273607134819031f, 0.850393533706665f,  0.7798143029212952f,
+                                0.7150928378105164f, 0.6557430624961853f, 0.6013190150260925f,
+                                0.5514119863510132f, 0.5056470036506653f};
+    constexpr float A0 = 0.3275168836116791f, A1 = 4.34293270111084f, A2 = -2.177220344543457f,
+                    A3 = 1.4545543193817139f;
     constexpr std::int32_t Mantissa = 0x007FFFFF, One = 0x3F800000;
     TFloats p[2];
     for (int h = 0; h < 2; ++h) {
@@ -75,13 +70,12 @@ template <bool Scaled>
     for (int h = 0; h < 2; ++h) {
         const TInts eighths = bits[h] >> 20; // 8 (e + 127) + i
         const TFloats m = reinterpret_cast<TFloats>((bits[h] & Mantissa) | One);
-        TFloats inv, centreDb;
-        Lookup8(CentreInv, eighths, inv);
-        Lookup8(CentreDb, eighths, centreDb);
-        const TFloats f = m * inv - 1.0f;
-        const TFloats q = Q0 + f * (Q1 + f * Q2);
+        TFloats r;
+        Lookup8(Reduce, eighths, r);
+        const TFloats f = m * r - 1.0f;
+        const TFloats poly = A0 + f * (A1 + f * (A2 + f * A3));
         const TFloats e8 = __builtin_convertvector(eighths - 8 * 127, TFloats);
-        db[h] = e8 * static_cast<float>(DbPerOctave / 8) + (centreDb + f * q);
+        db[h] = e8 * static_cast<float>(DbPerOctave / 8) + poly;
     }
     for (int h = 0; h < 2; ++h) {
         const TFloats inOrder = __builtin_shufflevector(db[h], db[h], 0, 1, 4, 5, 2, 3, 6, 7);
@@ -111,10 +105,11 @@ template <bool Scaled>
             PowerDb16<Scaled>(x + 2 * k, scale2, db + k, low);
         std::memcpy(Db, db, N * sizeof(float));
     }
-    std::int32_t lowest = low[0];
-    for (int j = 1; j < 8; ++j)
-        lowest = low[j] < lowest ? low[j] : lowest;
-    if (lowest < floorBits)
+    // Lanes of all ones where some p lay below the floor, tested as four 64-bit words.
+    const TInts below = low < floorBits;
+    std::uint64_t words[4];
+    std::memcpy(words, &below, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) != 0)
         FloorFix(X, Db, N, Scale);
 }
 
