@@ -15,21 +15,39 @@ using TFloats = float __attribute__((vector_size(32)));
 using THalfShorts = std::int16_t __attribute__((vector_size(16)));
 using TWideInts = std::int32_t __attribute__((vector_size(64)));
 
-// The weights of eight points, each twice (real and imaginary part): points 0-3 into First, 4-7
-// into Second.
-[[gnu::always_inline]] inline void PairWeights(const float* w, TFloats& First, TFloats& Second) noexcept {
-    TFloats w8;
-    std::memcpy(&w8, w, sizeof w8);
-    First = __builtin_shufflevector(w8, w8, 0, 0, 1, 1, 2, 2, 3, 3);
-    Second = __builtin_shufflevector(w8, w8, 4, 4, 5, 5, 6, 6, 7, 7);
+// The weights of the eight points k..k+7, each twice (real and imaginary part): points 0-3 into
+// First, 4-7 into Second. Each comes from eight weights loaded two before or two after k, so that
+// every pair lies in the register's half it is needed in: a permutation within the halves,
+// cheaper than one across them. Reads W[k-2] .. W[k+9].
+[[gnu::always_inline]] inline void PairWeights(const float* W, TFloats& First, TFloats& Second) noexcept {
+    TFloats before, after;
+    std::memcpy(&before, W - 2, sizeof before);
+    std::memcpy(&after, W + 2, sizeof after);
+    First = __builtin_shufflevector(before, before, 2, 2, 3, 3, 4, 4, 5, 5);
+    Second = __builtin_shufflevector(after, after, 2, 2, 3, 3, 4, 4, 5, 5);
 }
 
+// The points [From, To) that the vector loops of n points take eight at a time, each step
+// reading the weights two beyond its points at both ends; the scalar loops take the rest.
+struct TVectorPoints {
+    explicit TVectorPoints(std::uint32_t n) noexcept
+        : From(std::min(n, 8u)), To(n >= 24 ? 8 + (n - 16) / 8 * 8 : From) {}
+    std::uint32_t From, To;
+};
+
 // Out[2k], Out[2k + 1] := In[2k], In[2k + 1] times W[k] for k < n: complex 16-bit samples to
-// weighted floats, eight points at a time.
+// weighted floats.
 FFT_SIMD_CLONES void Weigh(const std::int16_t* __restrict in, const float* __restrict w, float* __restrict out,
                            std::uint32_t n) {
-    std::uint32_t k = 0;
-    for (; k + 8 <= n; k += 8) {
+    const TVectorPoints vector(n);
+    const auto scalar = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t k = from; k < to; ++k) {
+            out[2 * k] = static_cast<float>(in[2 * k]) * w[k];
+            out[2 * k + 1] = static_cast<float>(in[2 * k + 1]) * w[k];
+        }
+    };
+    scalar(0, vector.From);
+    for (std::uint32_t k = vector.From; k < vector.To; k += 8) {
         TFloats v[2];
         for (int h = 0; h < 2; ++h) {
             // Eight samples widened to 32 bits (the upper half of the wide vector is unused).
@@ -46,16 +64,20 @@ FFT_SIMD_CLONES void Weigh(const std::int16_t* __restrict in, const float* __res
         std::memcpy(out + 2 * k, &v[0], sizeof v[0]);
         std::memcpy(out + 2 * k + 8, &v[1], sizeof v[1]);
     }
-    for (; k < n; ++k) {
-        out[2 * k] = static_cast<float>(in[2 * k]) * w[k];
-        out[2 * k + 1] = static_cast<float>(in[2 * k + 1]) * w[k];
-    }
+    scalar(vector.To, n);
 }
 
 // X[2k], X[2k + 1] *= W[k] for k < n.
 FFT_SIMD_CLONES void WeighInPlace(float* __restrict x, const float* __restrict w, std::uint32_t n) {
-    std::uint32_t k = 0;
-    for (; k + 8 <= n; k += 8) {
+    const TVectorPoints vector(n);
+    const auto scalar = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t k = from; k < to; ++k) {
+            x[2 * k] *= w[k];
+            x[2 * k + 1] *= w[k];
+        }
+    };
+    scalar(0, vector.From);
+    for (std::uint32_t k = vector.From; k < vector.To; k += 8) {
         TFloats a, b, w0, w1;
         std::memcpy(&a, x + 2 * k, sizeof a);
         std::memcpy(&b, x + 2 * k + 8, sizeof b);
@@ -65,10 +87,7 @@ FFT_SIMD_CLONES void WeighInPlace(float* __restrict x, const float* __restrict w
         std::memcpy(x + 2 * k, &a, sizeof a);
         std::memcpy(x + 2 * k + 8, &b, sizeof b);
     }
-    for (; k < n; ++k) {
-        x[2 * k] *= w[k];
-        x[2 * k + 1] *= w[k];
-    }
+    scalar(vector.To, n);
 }
 
 } // namespace

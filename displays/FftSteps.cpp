@@ -17,9 +17,12 @@ void BlackmanWindow(float* W, std::uint32_t N) {
         W[0] = 1.0f;
         return;
     }
+    // The first half from the formula, mirrored: the window is symmetric to the last bit.
     const double step = 2.0 * std::numbers::pi / (N - 1);
-    for (std::uint32_t k = 0; k < N; ++k)
+    for (std::uint32_t k = 0; k <= (N - 1) / 2; ++k) {
         W[k] = static_cast<float>(0.42 - 0.5 * std::cos(step * k) + 0.08 * std::cos(2.0 * step * k));
+        W[N - 1 - k] = W[k];
+    }
 }
 
 void PowerLaw(std::complex<float>* X, std::uint32_t N, unsigned P) {

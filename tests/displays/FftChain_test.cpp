@@ -56,7 +56,7 @@ TEST(BlackmanWindow, MatchesItsClosedFormAndIsSymmetric) {
         long double sum = 0;
         for (std::uint32_t k = 0; k < N; ++k) {
             EXPECT_NEAR(w[k], static_cast<double>(ClosedBlackman(k, N)), 1e-6);
-            EXPECT_FLOAT_EQ(w[k] + 1.0f, w[N - 1 - k] + 1.0f);
+            EXPECT_EQ(w[k], w[N - 1 - k]); // the weighting reads one half for both
             sum += w[k];
         }
         // Ends at 0; for odd N the middle point is 1; from N = 4 on (no cosine aliased onto a
@@ -121,6 +121,34 @@ TEST_P(CentredTone, ShowsAtItsBinWithTheWindowsGain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CentredTone, ::testing::Values(1024u, 2048u, 4096u, 8192u, 16384u, 32768u),
+                         [](const auto& info) { return "N" + std::to_string(info.param); });
+
+// Random full-scale samples: every bin as 20 log10 |DFT of the samples times the closed-form window,
+// divided by N|, for sizes whose weighting runs wholly in vectors, partly or not at all.
+class WindowedDft : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(WindowedDft, EveryBinMatchesTheDefinition) {
+    const std::uint32_t N = GetParam();
+    std::mt19937 random(N);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    std::vector<std::int16_t> iq(2 * N);
+    for (auto& s : iq)
+        s = static_cast<std::int16_t>(sample(random));
+    std::vector<std::complex<double>> x(N);
+    for (std::uint32_t n = 0; n < N; ++n)
+        x[n] = std::complex<double>(iq[2 * n], iq[2 * n + 1]) * static_cast<double>(ClosedBlackman(n, N)) / 16384.0;
+    const auto X = testsupport::NaiveDftDividedByN(x);
+    TFftSpectrum chain(N, 1);
+    const float* db = chain.AddComplex16(iq.data(), 1, 0.0f);
+    for (std::uint32_t k = 0; k < N; ++k) {
+        // Bins far below the samples' level carry the float transform's rounding.
+        if (std::abs(X[k]) > 1e-3) {
+            EXPECT_NEAR(db[k], 20 * std::log10(std::abs(X[k])), 1e-3) << "bin " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowedDft, ::testing::Values(2u, 4u, 8u, 16u, 32u, 64u, 1024u),
                          [](const auto& info) { return "N" + std::to_string(info.param); });
 
 TEST(FftSpectrum, AveragedNoiseFloorLiesAtTheMeanOfLogExponentialPower) {
