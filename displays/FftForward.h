@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <utility>
 
 #include "FftPages.h"
 #include "FftPlanner.h"
@@ -31,6 +32,10 @@ class TFftForward {
     // Out := the forward DFT of In without the division (a caller that folds 1/N into its own
     // scaling).
     void ExecuteUnscaled() noexcept;
+    // Exchanges the two arrays (alike in size and alignment, so the plans run on either way
+    // round): the last output becomes the input, to be written over while its lines are still in
+    // the cache, and the last input becomes the output.
+    void SwapArrays() noexcept { std::swap(FIn, FOut); }
     // The last run took the measured plan.
     bool RanMeasured() const noexcept { return FRanMeasured; }
 

@@ -105,6 +105,7 @@ TFftSpectrum::TFftSpectrum(std::uint32_t Size, std::uint16_t Usred)
 
 const float* TFftSpectrum::AddComplex16(const std::int16_t* IQ, unsigned Harm, float Reference) noexcept {
     const std::uint32_t n = Size();
+    FFft.SwapArrays(); // the last spectrum's array, still in the cache, takes the new input
     float* in = reinterpret_cast<float*>(FFft.In());
     Harm = std::clamp(Harm, 1u, MaxHarm);
     if (Harm == 1) {
@@ -120,6 +121,7 @@ const float* TFftSpectrum::AddComplex16(const std::int16_t* IQ, unsigned Harm, f
 
 const float* TFftSpectrum::AddReal16(const std::int16_t* Samples, float Reference) noexcept {
     const std::uint32_t n = Size();
+    FFft.SwapArrays();
     float* in = reinterpret_cast<float*>(FFft.In());
     const float* w = FScaledWindow.data();
     for (std::size_t k = 0; k < n; ++k) {

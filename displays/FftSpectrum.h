@@ -53,6 +53,8 @@ class TFftSpectrum {
     std::vector<float> FWindow;
     std::vector<float> FScaledWindow;
     // Transform of In(), magnitude in dB, average. The result (UsredFFT) is kept in the first half
-    // of the transform's output, which is still in the cache then, until the next transform.
+    // of the transform's output, which is still in the cache then, until the next spectrum: that
+    // one's input goes into the same array (the transform's arrays exchanged), while it is still
+    // in the cache.
     const float* Finish(float Reference) noexcept;
 };

@@ -77,17 +77,27 @@ TEST(FftForward, EqualsANaiveDftDividedByN) {
     for (std::uint32_t N : {2u, 16u, 256u, 2048u}) {
         SCOPED_TRACE(N);
         TFftForward fft(N);
-        std::vector<cd> x(N);
-        for (std::uint32_t n = 0; n < N; ++n) {
-            fft.In()[n] = {gauss(random), gauss(random)};
-            x[n] = cd(fft.In()[n].real(), fft.In()[n].imag());
+        // The second time round on the arrays exchanged: the last output taken as the input.
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(swapped ? "arrays exchanged" : "arrays as made");
+            if (swapped) {
+                const std::complex<float>* lastOut = fft.Out();
+                fft.SwapArrays();
+                EXPECT_EQ(fft.In(), lastOut);
+            }
+            std::vector<cd> x(N);
+            for (std::uint32_t n = 0; n < N; ++n) {
+                fft.In()[n] = {gauss(random), gauss(random)};
+                x[n] = cd(fft.In()[n].real(), fft.In()[n].imag());
+            }
+            const auto reference = testsupport::NaiveDftDividedByN(x);
+            fft.Execute();
+            const double worst = testsupport::LargestDifference(fft.Out(), reference);
+            // Input of unit power: each bin about 1/sqrt(N); single precision.
+            EXPECT_LT(worst, 1e-5) << "largest difference to the naive DFT";
+            // The input is kept.
+            EXPECT_EQ(fft.In()[1].real(), static_cast<float>(x[1].real()));
         }
-        fft.Execute();
-        const double worst = testsupport::LargestDifference(fft.Out(), testsupport::NaiveDftDividedByN(x));
-        // Input of unit power: each bin about 1/sqrt(N); single precision.
-        EXPECT_LT(worst, 1e-5) << "largest difference to the naive DFT";
-        // The input is kept.
-        EXPECT_EQ(fft.In()[1].real(), static_cast<float>(x[1].real()));
     }
 }
 
