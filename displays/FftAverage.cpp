@@ -38,27 +38,21 @@ FFT_SIMD_CLONES void AddLoop(const float* __restrict db, float* __restrict slot,
     AddElements(db, slot, acc, out, n, inv, ref, full);
 }
 
-// AddLoop on 20 log10 |X[k]| (fftsteps::MagnitudeDb), chunk by chunk, each chunk averaged while
-// the logarithms of the next are computed: the two have no data in common, so the processor
-// overlaps the long dependency chains of the one with the other. Out may be X (out[k] lies below
-// x[2k]).
+// AddLoop on 20 log10 |X[k]| (fftsteps::MagnitudeDb), one chunk of bins after the other. Out
+// may be X: a chunk's results go below its own values, which are read by then.
 FFT_SIMD_CLONES void MagnitudeAddLoop(const float* x, float* slot, float* acc, float* out, std::uint32_t n,
                                       float inv, float ref, bool full) {
     using fftsteps::lanes::Chunk;
-    float db[2][Chunk];
-    std::uint32_t done = 0; // bins averaged
+    float db[Chunk];
     for (std::uint32_t k = 0; k < n; k += Chunk) {
         const std::uint32_t m = std::min(Chunk, n - k);
-        float* next = db[(k / Chunk) % 2];
-        fftsteps::lanes::ChunkDb<false>(x + 2 * static_cast<std::size_t>(k), next, m, 1.0f);
-        if (k > 0) {
-            // The chunk before: always a whole one, its length known to the compiler.
-            AddElements(db[(done / Chunk) % 2], slot + done, acc + done, out + done, Chunk, inv, ref, full);
-            done += Chunk;
-        }
+        fftsteps::lanes::ChunkDb<false>(x + 2 * static_cast<std::size_t>(k), db, m, 1.0f);
+        // A whole chunk with its length known, so that its loop is laid out without a test per step.
+        if (m == Chunk)
+            AddElements(db, slot + k, acc + k, out + k, Chunk, inv, ref, full);
+        else
+            AddElements(db, slot + k, acc + k, out + k, m, inv, ref, full);
     }
-    if (done < n)
-        AddElements(db[(done / Chunk) % 2], slot + done, acc + done, out + done, n - done, inv, ref, full);
 }
 
 } // namespace
