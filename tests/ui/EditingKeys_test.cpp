@@ -1,6 +1,9 @@
 // The editing keys in the numeric fields of every kind of window: Delete (which X11 reports with
 // the text "\x7f"), the arrows, Home, End and their Shift selections edit the field and show no
-// box; a character outside the field's set is still dropped with the field's box.
+// box; Esc and the Ctrl shortcuts (which X11 reports with control characters as their text) do
+// what they do in any text field without a box; pasted, dropped and composed text enters whole
+// when the field admits all of it and not at all otherwise; a character outside the field's set
+// typed alone is still dropped with the field's box.
 #include "AppWindows.h"
 #include "CaseName.h"
 #include "TestApp.h"
@@ -8,10 +11,19 @@
 #include "platform/MessageRecorder.h"
 #include "platform/Services.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -27,9 +39,17 @@ struct TFieldCase {
     const char* Refused; // a character outside the field's set
     MessageKind Kind;
     const char* Box;
+    const char* Admitted; // characters the field admits, put after "1"...
+    const char* Shown;    // ...show so
+    const char* Foreign;  // a text with characters the field does not admit
 };
 
-class EditingKeys : public ::testing::TestWithParam<TFieldCase> {
+void PrintTo(const TFieldCase& field, std::ostream* os) {
+    *os << field.Window;
+}
+
+// The windows of the program with a comma as the decimal separator and boxes recorded.
+class TWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         TestApp();
@@ -38,15 +58,24 @@ class EditingKeys : public ::testing::TestWithParam<TFieldCase> {
         CreateWindows();
     }
     void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QGuiApplication::clipboard()->clear();
         DestroyWindows();
         platform::SetMessageService(OldMessages);
         platform::SetDecimalSeparatorSource(OldSeparator);
     }
 
-    QLineEdit* Field() {
+    // The field, enabled as while its stage is on (a demultiplexer level's fields are off until
+    // ticked).
+    static QLineEdit* Field(const TFieldCase& field) {
         for (QWidget* form : QApplication::topLevelWidgets())
-            if (form->objectName() == GetParam().Form)
-                return form->findChild<QLineEdit*>(GetParam().Field);
+            if (form->objectName() == field.Form)
+                if (auto* box = form->findChild<QLineEdit*>(field.Field)) {
+                    for (QWidget* w = box; !w->isWindow(); w = w->parentWidget())
+                        w->setEnabled(true);
+                    return box;
+                }
         return nullptr;
     }
 
@@ -55,18 +84,22 @@ class EditingKeys : public ::testing::TestWithParam<TFieldCase> {
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, QString(QChar(0x7f)), mods);
     }
 
+    std::string FirstBox() const { return Messages.count() > 0 ? Messages.texts()[0] : std::string(); }
+
     platform::FixedDecimalSeparator Comma{U','};
     platform::DecimalSeparatorSource* OldSeparator = nullptr;
     platform::MessageRecorder Messages;
     platform::MessageService* OldMessages = nullptr;
 };
 
+class EditingKeys : public TWindows, public ::testing::WithParamInterface<TFieldCase> {
+  protected:
+    QLineEdit* Field() { return TWindows::Field(GetParam()); }
+};
+
 TEST_P(EditingKeys, EditWithoutABoxWhileOtherCharactersAreRefused) {
     QLineEdit* box = Field();
     ASSERT_NE(box, nullptr) << GetParam().Field;
-    // As while its stage is on (a demultiplexer level's fields are off until ticked).
-    for (QWidget* w = box; !w->isWindow(); w = w->parentWidget())
-        w->setEnabled(true);
     box->setText("123");
     box->setCursorPosition(3);
 
@@ -92,7 +125,7 @@ TEST_P(EditingKeys, EditWithoutABoxWhileOtherCharactersAreRefused) {
     QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
     Delete(box, Qt::ShiftModifier); // Shift+Delete cuts
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(Messages.count(), 0u) << Messages.texts()[0];
+    EXPECT_EQ(Messages.count(), 0u) << FirstBox();
 
     box->setText("7");
     QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUtf8(GetParam().Refused),
@@ -104,7 +137,7 @@ TEST_P(EditingKeys, EditWithoutABoxWhileOtherCharactersAreRefused) {
 
 // Every editable field of every window, numeric or not: Delete, Backspace and the arrows edit
 // its digits without a box.
-class EditingKeysEverywhere : public EditingKeys {};
+class EditingKeysEverywhere : public TWindows {};
 
 TEST_F(EditingKeysEverywhere, DeleteEditsEveryFieldOfEveryWindow) {
     int fields = 0;
@@ -130,32 +163,188 @@ TEST_F(EditingKeysEverywhere, DeleteEditsEveryFieldOfEveryWindow) {
         }
     }
     EXPECT_GE(fields, 60);
-    EXPECT_EQ(Messages.count(), 0u) << (Messages.count() > 0 ? Messages.texts()[0] : std::string());
+    EXPECT_EQ(Messages.count(), 0u) << FirstBox();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, EditingKeys,
-    ::testing::Values(
-        TFieldCase{"main carrier", "fmMain", "edMCarrFreq", "x", MessageKind::Information, MainOnlyNumbers},
-        TFieldCase{"main gain coefficient", "fmMain", "Edit1", ".", MessageKind::Information,
-                   MainOnlyNumbers},
-        TFieldCase{"options gain limit", "fmOptions", "edMaxARU2", ",", MessageKind::Information,
-                   MainOnlyNumbers},
-        TFieldCase{"decoder number", "fmDEC", "edNX", "a", MessageKind::Information, MainOnlyNumbers},
-        TFieldCase{"decoder hex", "fmDEC", "edUW1", "g", MessageKind::Information,
-                   "В данном поле должны вводится только шестнадцатиричные(HEX) значения!"},
-        TFieldCase{"Reed Solomon number", "fmRS", "edBlockLenIESS", "a", MessageKind::Information,
-                   MainOnlyNumbers},
-        TFieldCase{"Reed Solomon hex", "fmRS", "edSyncRSC", "g", MessageKind::Information,
-                   "В данном поле должны вводится только шестнадцатеричные (HEX) значения!"},
-        TFieldCase{"demultiplexer", "fmDMX", "edIBSPeriod", "-", MessageKind::Information, MainOnlyNumbers},
-        TFieldCase{"spectrum averaging", "fmSpectr", "edUsred", ",", MessageKind::Warning,
-                   DisplayOnlyNumbers},
-        TFieldCase{"spectrum reference", "fmSpectr", "edRef", "x", MessageKind::Warning, DisplayOnlyNumbers},
-        TFieldCase{"panorama reference", "fmPanorama", "edOpora", "+", MessageKind::Warning,
-                   DisplayOnlyNumbers}),
-    [](const ::testing::TestParamInfo<TFieldCase>& info) {
-        return testsupport::IndexedName(info, info.param.Window);
-    });
+const TFieldCase FieldCases[] = {
+    {"main carrier", "fmMain", "edMCarrFreq", "x", MessageKind::Information, MainOnlyNumbers, ",5", "1,5",
+     "12abc"},
+    {"main gain coefficient", "fmMain", "Edit1", ".", MessageKind::Information, MainOnlyNumbers, ",5", "1,5",
+     "1.5"},
+    {"options gain limit", "fmOptions", "edMaxARU2", ",", MessageKind::Information, MainOnlyNumbers, ".5",
+     "1.5", "1,5"},
+    {"decoder number", "fmDEC", "edNX", "a", MessageKind::Information, MainOnlyNumbers, "25", "125", "12abc"},
+    {"decoder hex", "fmDEC", "edUW1", "g", MessageKind::Information,
+     "В данном поле должны вводится только шестнадцатиричные(HEX) значения!", "aF", "1AF", "12xyz"},
+    {"Reed Solomon number", "fmRS", "edBlockLenIESS", "a", MessageKind::Information, MainOnlyNumbers, "25",
+     "125", "12abc"},
+    {"Reed Solomon hex", "fmRS", "edSyncRSC", "g", MessageKind::Information,
+     "В данном поле должны вводится только шестнадцатеричные (HEX) значения!", "aF", "1AF", "1g"},
+    {"demultiplexer", "fmDMX", "edIBSPeriod", "-", MessageKind::Information, MainOnlyNumbers, "25", "125",
+     "12abc"},
+    {"spectrum averaging", "fmSpectr", "edUsred", ",", MessageKind::Warning, DisplayOnlyNumbers, "25", "125",
+     "12abc"},
+    {"spectrum reference", "fmSpectr", "edRef", "x", MessageKind::Warning, DisplayOnlyNumbers, ",5", "1,5",
+     "12abc"},
+    {"panorama reference", "fmPanorama", "edOpora", "+", MessageKind::Warning, DisplayOnlyNumbers, "-5",
+     "1-5", "1+5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditingKeys, ::testing::ValuesIn(FieldCases),
+                         [](const ::testing::TestParamInfo<TFieldCase>& info) {
+                             return testsupport::IndexedName(info, info.param.Window);
+                         });
+
+// What an operator does to a field that holds "1": a key as X11 delivers it, or text offered by
+// the clipboard, a drag or an input method.
+struct TKeyCase {
+    const char* Name;
+    void (*Act)(QLineEdit* box, const QString& offered);
+    enum { Nothing, Admitted, Foreign } Offer; // what the clipboard, the drag, the composition hold
+    bool SelectFirst;                          // the field's text selected before
+    enum { Kept, Entered, Emptied } Result;    // the field's text after: "1", the field's Shown, ""
+    bool SelectedAfter;
+    bool CopiedAfter; // the clipboard holds the field's "1" after
+};
+
+void PrintTo(const TKeyCase& key, std::ostream* os) {
+    *os << key.Name;
+}
+
+void Key(QLineEdit* box, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+    QTest::sendKeyEvent(QTest::Click, box, key, text, mods);
+}
+
+// The field's own context menu, as the Menu key opens it, and its paste item.
+void MenuPaste(QLineEdit* box, const QString&) {
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = menu->findChild<QAction*>("edit-paste");
+    ASSERT_NE(paste, nullptr);
+    paste->trigger(); // also when greyed: what it pastes is checked again
+    menu->close();
+}
+
+void Drop(QLineEdit* box, const QString& offered) {
+    QMimeData mime;
+    mime.setText(offered);
+    const QPoint at(box->width() - 2, box->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+}
+
+void Compose(QLineEdit* box, const QString& offered) {
+    QInputMethodEvent composed;
+    composed.setCommitString(offered);
+    QApplication::sendEvent(box, &composed);
+}
+
+// clang-format off
+const TKeyCase KeyCases[] = {
+    {"Esc", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_Escape, Qt::NoModifier, "\x1b"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, false, false},
+    {"Ctrl+A", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_A, Qt::ControlModifier, "\x01"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, true, false},
+    {"Ctrl+A with the letter as text", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_A, Qt::ControlModifier, "a"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, true, false},
+    {"Ctrl+C", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_C, Qt::ControlModifier, "\x03"); },
+     TKeyCase::Nothing, true, TKeyCase::Kept, true, true},
+    {"Ctrl+X", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_X, Qt::ControlModifier, "\x18"); },
+     TKeyCase::Nothing, true, TKeyCase::Emptied, false, true},
+    {"Ctrl+Insert", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_Insert, Qt::ControlModifier, ""); },
+     TKeyCase::Nothing, true, TKeyCase::Kept, true, true},
+    {"Alt+letter", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_X, Qt::AltModifier, "x"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, false, false},
+    {"Ctrl+V admitted", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_V, Qt::ControlModifier, "\x16"); },
+     TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"Ctrl+V foreign", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_V, Qt::ControlModifier, "\x16"); },
+     TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"Ctrl+V with the letter as text foreign", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_V, Qt::ControlModifier, "v"); },
+     TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"Shift+Insert admitted", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_Insert, Qt::ShiftModifier, ""); },
+     TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"Shift+Insert foreign", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_Insert, Qt::ShiftModifier, ""); },
+     TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"Shift+Insert foreign over a selection", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_Insert, Qt::ShiftModifier, ""); },
+     TKeyCase::Foreign, true, TKeyCase::Kept, true, false},
+    {"menu paste admitted", MenuPaste, TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"menu paste foreign", MenuPaste, TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"drop admitted", Drop, TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"drop foreign", Drop, TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"input method admitted", Compose, TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"input method foreign", Compose, TKeyCase::Foreign, false, TKeyCase::Kept, false, false},
+    {"key with several characters admitted", [](QLineEdit* b, const QString& o) { Key(b, Qt::Key_unknown, Qt::NoModifier, o); },
+     TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
+    {"key with 5x", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_5, Qt::NoModifier, "5x"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, false, false},
+};
+// clang-format on
+
+class FieldKeys : public TWindows, public ::testing::WithParamInterface<std::tuple<TFieldCase, TKeyCase>> {};
+
+TEST_P(FieldKeys, NoBoxAndNoForeignCharacter) {
+    const auto& [field, key] = GetParam();
+    QLineEdit* box = Field(field);
+    ASSERT_NE(box, nullptr) << field.Field;
+    const QString offered = key.Offer == TKeyCase::Admitted  ? QString(field.Admitted)
+                            : key.Offer == TKeyCase::Foreign ? QString(field.Foreign)
+                                                             : QString("9");
+    QGuiApplication::clipboard()->setText(offered);
+    box->setText("1");
+    if (key.SelectFirst)
+        box->selectAll();
+
+    key.Act(box, offered);
+
+    const QString expected = key.Result == TKeyCase::Entered   ? QString(field.Shown)
+                             : key.Result == TKeyCase::Emptied ? QString()
+                                                               : QString("1");
+    EXPECT_EQ(box->text(), expected);
+    EXPECT_EQ(box->selectedText(), key.SelectedAfter ? QString("1") : QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), key.CopiedAfter ? QString("1") : offered);
+    EXPECT_EQ(Messages.count(), 0u) << FirstBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsAndKeys, FieldKeys,
+                         ::testing::Combine(::testing::ValuesIn(FieldCases), ::testing::ValuesIn(KeyCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<TFieldCase, TKeyCase>>& info) {
+                             return testsupport::IndexedName(info,
+                                                             std::string(std::get<0>(info.param).Window) +
+                                                                 " " + std::get<1>(info.param).Name);
+                         });
+
+// A typed character stays a typed one when an input method delivers it: refused with the box.
+TEST_P(EditingKeys, ComposedSingleForeignCharacterRaisesTheBox) {
+    QLineEdit* box = Field();
+    ASSERT_NE(box, nullptr) << GetParam().Field;
+    box->setText("1");
+    Compose(box, QString::fromUtf8(GetParam().Refused));
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_EQ(Messages.messages(),
+              (std::vector<platform::MessageRecorder::Message>{{GetParam().Kind, GetParam().Box}}));
+}
+
+// The context menu offers to paste only what the field takes.
+TEST_P(EditingKeys, MenuOffersToPasteOnlyAdmittedText) {
+    QLineEdit* box = Field();
+    ASSERT_NE(box, nullptr) << GetParam().Field;
+    for (const auto& [offered, enabled] :
+         {std::pair{GetParam().Admitted, true}, {GetParam().Foreign, false}}) {
+        SCOPED_TRACE(offered);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(offered));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QAction* paste = menu->findChild<QAction*>("edit-paste");
+        ASSERT_NE(paste, nullptr);
+        EXPECT_EQ(paste->isEnabled(), enabled);
+        menu->close();
+    }
+}
 
 } // namespace

@@ -544,6 +544,20 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"cleared_paths_clear_with_button", true, "", "", "/x/", "/x/"}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+// Esc in the gain limit, with the text X11 delivers: the window closes, without a box.
+TEST_F(Options, EscInTheGainLimitClosesWithoutABox) {
+    Open();
+    fmOptions->activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QGuiApplication::focusWindow() == fmOptions->windowHandle(); }, 5000));
+    fmOptions->OptNotebook->setCurrentIndex(1);
+    fmOptions->edMaxARU2->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmOptions->edMaxARU2->hasFocus(); }, 5000));
+    QTest::sendKeyEvent(QTest::Click, fmOptions->edMaxARU2, Qt::Key_Escape, QString("\x1b"), Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmOptions->isVisible(); }, 5000));
+    EXPECT_TRUE(Messages.Texts.empty());
+}
+
 // Esc presses "Закрыть", which also refreshes the main window's lamp groups.
 TEST_F(Options, EscClosesAndAppliesLampOptions) {
     Open();
