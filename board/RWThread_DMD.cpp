@@ -160,10 +160,10 @@ void TRWThread_DMD::Launch(std::uint8_t Kind, std::vector<std::uint8_t> Collecte
         return;
     }
     if (Kind == 1) {
-        CMD_Line = {ExePath() + "Analysis/codeprobe", FileName1, std::to_string(unsigned{ModKind}), OutFile,
+        CMD_Line = {ExePath() + InternalAnalyserPath, FileName1, std::to_string(unsigned{ModKind}), OutFile,
                     std::to_string(unsigned{RSize})};
     } else {
-        CMD_Line = {ExePath() + "Analysis/muxsift", FileName1, OutFile};
+        CMD_Line = {ExePath() + ExternalAnalyserPath, FileName1, OutFile};
     }
     const std::vector<std::string> args(CMD_Line.begin() + 1, CMD_Line.end());
     const platform::LaunchResult result = Launcher().runAndWait(CMD_Line.front(), args, StopToken());

@@ -49,7 +49,7 @@ class TRWThread_DMD : public TReaderThread {
     // True from the end of a collection until the search's analyser has ended and its report
     // (or failure) has been shown; only one analysis runs at a time.
     std::atomic<bool> Analysing{false};
-    TSharedText FileName;                   // path of the channel's recording file
+    TSharedText FileName; // path of the channel's recording file
 
     // Ends recording and search on this channel: closes the file, drops the handle of the
     // shared memory, releases a collection (then gives the channel back its record format
@@ -62,6 +62,9 @@ class TRWThread_DMD : public TReaderThread {
     static constexpr std::size_t RingBytes = 8u << 20;
     // The external analyser's collection threshold, bytes.
     static constexpr std::uint32_t ExternalThreshold = 100000;
+    // The analysers of the search, below ExePath(): the system's own and the external one.
+    static constexpr const char* InternalAnalyserPath = "Analysis/codeprobe";
+    static constexpr const char* ExternalAnalyserPath = "Analysis/muxsift";
 
   protected:
     void BlockLoop() override;

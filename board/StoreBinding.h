@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "DecoderRecords.h"
 #include "MainSettings.h"
 #include "OptionsSettings.h"
 #include "PanoramaSettings.h"
-#include "decoder/DecoderRecords.h"
 
 struct TStoreBinding {
     TMainSettings* Main{};         // fmMain

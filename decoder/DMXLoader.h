@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "DMX.h"
+#include "board/DMX.h"
 
 class TVirelHWClass;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "DMX.h"
+#include "board/DMX.h"
 #include "platform/MessageService.h"
 
 // Every field of DMX outside its valid range gets its default.

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "DEC.h"
 #include "DecFields.h"
+#include "board/DEC.h"
 
 class TVirelHWClass;
 

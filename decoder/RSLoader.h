@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "RS.h"
+#include "board/RS.h"
 
 class TVirelHWClass;
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "DEC.h"
 #include "DecLoader.h"
+#include "board/DEC.h"
 #include "fmChainWindow.h"
 
 class QAction;

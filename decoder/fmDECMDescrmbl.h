@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "MDECDscrmbl.h"
+#include "board/MDECDscrmbl.h"
 #include "fmDescrmblWindow.h"
 
 class TfmDECMDescrmbl : public TDescrmblWindow {

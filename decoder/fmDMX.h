@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "DMX.h"
+#include "board/DMX.h"
 #include "fmChainWindow.h"
 
 class QButtonGroup;

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "DescrmblLoader.h"
-#include "NonStandart.h"
 #include "PolynomGrid.h"
-#include "V35.h"
+#include "board/NonStandart.h"
+#include "board/V35.h"
 #include "fmChainWindow.h"
 
 class QButtonGroup;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "MRSDscrmbl.h"
+#include "board/MRSDscrmbl.h"
 #include "fmDescrmblWindow.h"
 
 class TfmMRSDescrmbl : public TDescrmblWindow {

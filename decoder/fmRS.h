@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "RS.h"
+#include "board/RS.h"
 #include "fmChainWindow.h"
 
 class QButtonGroup;

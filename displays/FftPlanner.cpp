@@ -61,6 +61,7 @@ struct TFftPlanner::TShared {
     std::condition_variable Wake, Idle;
     std::deque<unsigned> Queue; // sizes (log2) waiting for their measured plan
     bool Busy = false;          // the thread took a size and has not finished it
+    bool Writing = false;       // the thread writes the wisdom file (Busy is set too)
     bool Stop = false;          // the planner was destroyed
     bool Ended = false;         // the thread has ended (or could not start)
     std::thread Thread;
@@ -79,6 +80,11 @@ struct TFftPlanner::TShared {
     void Hook(std::uint32_t size, bool measured) const {
         if (Options.OnPlan)
             Options.OnPlan(size, measured);
+    }
+
+    void WisdomHook(std::uint32_t size, TFftWisdomStep step) const {
+        if (Options.OnWisdom)
+            Options.OnWisdom(size, step);
     }
 
     // The measured plan of 2^log2 points, from wisdom when FFTW has it, else measured (up to a
@@ -111,6 +117,30 @@ struct TFftPlanner::TShared {
         return text ? std::string(text.get()) : std::string();
     }
 
+    // After a fresh measurement of size points. Either the planner's end finds Writing set and
+    // waits for the write, or the write finds the end and is never begun: after its end the
+    // program may be leaving, and neither a late write nor a temporary file is left behind.
+    void WriteWisdom(std::uint32_t size) {
+        WisdomHook(size, TFftWisdomStep::Measured);
+        {
+            const std::lock_guard lock(Mutex);
+            if (Stop)
+                return;
+            Writing = true;
+        }
+        struct TWritten {
+            TShared& s;
+            ~TWritten() {
+                const std::lock_guard lock(s.Mutex);
+                s.Writing = false;
+            }
+        } written{*this};
+        WisdomHook(size, TFftWisdomStep::Writing);
+        const std::string wisdom = ExportWisdom();
+        if (!wisdom.empty() && platform::WriteFileAtomically(Options.WisdomPath, wisdom))
+            ++WisdomWrites;
+    }
+
     // The planner's thread: one measured plan after another, as asked for, until Stop.
     static void Run(const std::shared_ptr<TShared>& self) noexcept {
         TShared& s = *self;
@@ -126,19 +156,8 @@ struct TFftPlanner::TShared {
                     s.Queue.pop_front();
                     s.Busy = true;
                 }
-                if (s.MakeMeasured(log2) && !s.Options.WisdomPath.empty()) {
-                    bool stop = false;
-                    {
-                        const std::lock_guard lock(s.Mutex);
-                        stop = s.Stop;
-                    }
-                    // After the planner's end the program may be leaving: no half-written
-                    // temporary file is left behind.
-                    const std::string wisdom = stop ? std::string() : ExportWisdom();
-                    if (!wisdom.empty() &&
-                        platform::WriteFileAtomically(s.Options.WisdomPath, wisdom))
-                        ++s.WisdomWrites;
-                }
+                if (s.MakeMeasured(log2) && !s.Options.WisdomPath.empty())
+                    s.WriteWisdom(1u << log2);
                 {
                     const std::lock_guard lock(s.Mutex);
                     s.Busy = false;
@@ -219,21 +238,22 @@ TFftPlanner::~TFftPlanner() {
     Installed.compare_exchange_strong(self, nullptr);
     TShared& s = *FShared;
     std::thread thread;
-    bool busy = false;
+    bool measuring = false;
     {
         const std::lock_guard lock(s.Mutex);
         s.Stop = true;
         s.Queue.clear();
-        busy = s.Busy;
+        measuring = s.Busy && !s.Writing;
         thread = std::move(s.Thread);
     }
     s.Wake.notify_all();
     s.Idle.notify_all();
     if (!thread.joinable())
         return;
-    // A measurement cannot be interrupted: the thread finishes it alone and then ends; it holds
-    // the shared state (and with it the plans) until then.
-    if (busy)
+    // A measurement cannot be interrupted: the thread finishes it alone and then ends without
+    // writing; it holds the shared state (and with it the plans) until then. A write under way
+    // is waited for.
+    if (measuring)
         thread.detach();
     else
         thread.join();

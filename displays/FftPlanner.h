@@ -19,12 +19,21 @@
 // Size: 2..65536; Measured: a plan by measurement (else by estimate).
 using TFftPlanHook = std::function<void(std::uint32_t Size, bool Measured)>;
 
+// The planner's thread after FFTW measured a plan of Size points, when there is a wisdom file:
+// Measured, the plan is made and the planner's end not yet looked at (an end now leaves the
+// wisdom unwritten); Writing, the wisdom is written next (an end now waits for the write).
+enum class TFftWisdomStep { Measured, Writing };
+using TFftWisdomHook = std::function<void(std::uint32_t Size, TFftWisdomStep Step)>;
+
 struct TFftPlannerOptions {
     std::string WisdomPath; // wisdom file; empty: none
     bool Measure = false;   // make measured plans on the planner's thread
     // Called on the thread that plans, under the planner's lock, just before FFTW plans. It must
     // not call the planner, and must have returned before the planner is destroyed.
     TFftPlanHook OnPlan;
+    // Called on the planner's thread, without the planner's locks, at each step above. It must
+    // not call the planner.
+    TFftWisdomHook OnWisdom = {};
 };
 
 class TFftPlanner {
@@ -42,9 +51,10 @@ class TFftPlanner {
     // Start-up, on the thread that runs the transforms. std::bad_alloc without memory.
     explicit TFftPlanner(TOptions Options);
     TFftPlanner() : TFftPlanner(TOptions{}) {}
-    // Stops the planner's thread. An idle thread is joined; one in the middle of a measurement
-    // (up to a second) is left to finish it by itself and end, without waiting for it and
-    // without writing wisdom. The plans stay valid while a transform holds them.
+    // Stops the planner's thread. An idle thread is joined, and so is one that writes the wisdom
+    // file (milliseconds); one in the middle of a measurement (up to a second) is left to finish
+    // it by itself and end, without waiting for it and without writing wisdom. The plans stay
+    // valid while a transform holds them.
     ~TFftPlanner();
     TFftPlanner(const TFftPlanner&) = delete;
     TFftPlanner& operator=(const TFftPlanner&) = delete;

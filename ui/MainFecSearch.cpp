@@ -10,6 +10,7 @@
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
 #include "fmPUInfo.h"
+#include "platform/FileExists.h"
 #include "platform/Services.h"
 #include "widgets/SlotGuard.h"
 
@@ -167,6 +168,13 @@ void TfmMain::bMFind2Click() {
         TRWThread_DMD* reader = SearchReader(*this, ch);
         if (reader == nullptr)
             return;
+        // The external analyser is no part of the program: without it nothing is collected.
+        const std::string analyser = ExePath() + TRWThread_DMD::ExternalAnalyserPath;
+        if (!platform::ExecutableFileExists(analyser)) {
+            platform::Messages().error("Внешний анализатор не установлен: не найден исполняемый файл " +
+                                       analyser);
+            return;
+        }
         const std::uint8_t oldFormat = StartSearch(*this, *reader, ch, FormatDecoder, 2);
         reader->FSize = ExternalSize;
         reader->GoAnalysis = true;

@@ -1,6 +1,6 @@
 // The planner of the display transforms: its wisdom file read, written and ignored when damaged
 // or foreign; measured plans made only on its own thread; the measured plan's results against a
-// naive DFT; its end in the middle of a measurement.
+// naive DFT; its end in the middle of a measurement and between a measurement and its wisdom write.
 #include "FftForward.h"
 #include "FftPlanWatch.h"
 #include "FftPlanner.h"
@@ -23,6 +23,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using testsupport::TFftPlanWatch;
@@ -112,6 +113,10 @@ class TPlanner : public ::testing::Test {
 
     TFftPlanner::TOptions Measuring(TFftPlanHook hook = {}) const {
         return {WisdomFile, true, std::move(hook)};
+    }
+    // Measuring, with both hooks of the watch.
+    TFftPlanner::TOptions Watched(const std::shared_ptr<TFftPlanWatch>& watch) const {
+        return {WisdomFile, true, TFftPlanWatch::Hook(watch), TFftPlanWatch::WisdomHook(watch)};
     }
 
     testsupport::TScratchDir Folder;
@@ -308,4 +313,49 @@ TEST_F(TPlanner, EndingInTheMiddleOfAMeasurementNeitherWaitsNorWritesAndTheThrea
     EXPECT_EQ(gone.wait_for(std::chrono::seconds(60)), std::future_status::ready)
         << "the thread ended and gave back the planner's state";
     EXPECT_FALSE(fs::exists(WisdomFile)) << "nothing written after the end";
+}
+
+// The thread held after a fresh measurement, before it looked at the planner's end: the end
+// returns at once, and the thread, let go, writes nothing (no file, no temporary file).
+TEST_F(TPlanner, EndingRightAfterAMeasurementLeavesTheWisdomUnwritten) {
+    auto watch = std::make_shared<TFftPlanWatch>();
+    std::future<void> gone = watch->Gone();
+    watch->Hold(TFftWisdomStep::Measured);
+    auto planner = std::make_unique<TFftPlanner>(Watched(watch));
+    auto fft = std::make_unique<TFftForward>(128, *planner);
+    fft->Execute();
+    ASSERT_TRUE(watch->WaitHeld()) << "the plan was measured";
+    ASSERT_TRUE(planner->HasMeasured(128));
+
+    planner.reset();
+    EXPECT_FALSE(watch->TimedOut()) << "the end waited for the held thread";
+    watch->Open();
+    watch.reset();
+    fft.reset();
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the thread ended and gave back the planner's state";
+    EXPECT_EQ(FolderNames(Folder.Path()), std::vector<std::string>{}) << "nothing written after the end";
+}
+
+// The thread held when it has begun the wisdom write: the end waits for the write, so when it
+// returns the file is there, whole, and no temporary file is left.
+TEST_F(TPlanner, EndingDuringTheWisdomWriteWaitsForIt) {
+    auto watch = std::make_shared<TFftPlanWatch>();
+    watch->Hold(TFftWisdomStep::Writing);
+    auto planner = std::make_unique<TFftPlanner>(Watched(watch));
+    TFftForward fft(128, *planner);
+    fft.Execute();
+    ASSERT_TRUE(watch->WaitHeld()) << "the write began";
+
+    std::vector<std::string> atEnd;
+    std::thread end([&] {
+        planner.reset();
+        atEnd = FolderNames(Folder.Path());
+    });
+    watch->Open();
+    end.join();
+    EXPECT_FALSE(watch->TimedOut());
+    EXPECT_EQ(atEnd, std::vector<std::string>{TFftPlanner::WisdomFileName})
+        << "the end returned before the write";
+    EXPECT_EQ(ReadText(WisdomFile), Wisdom()) << "the file holds FFTW's whole wisdom";
 }

@@ -1,6 +1,8 @@
 # cmake -DROOT=<source tree> -P IncludesDownward.cmake
-# Fails when a folder includes a header of a folder above it: nothing below ui/ includes ui/, and
-# the window toolkit (widgets/) and the platform include no window of decoder/ or displays/.
+# Fails when a folder includes a header of a folder above it or beside it: decoder/ and displays/
+# include nothing of ui/ nor of each other; widgets/ nothing of ui/, decoder/, displays/; board/
+# nothing of those nor of widgets/; platform/ nothing of the folders above it; codeprobe/ nothing
+# of the program.
 # An include counts whether it names the folder ("ui/fmMain.h") or only the header's file name
 # ("fmMain.h", found through an include path) of a header that is not in the including file's
 # own folder. Every hit is printed as "<file>:<line>: includes <header> from <folder>/".
@@ -8,14 +10,15 @@ if(NOT ROOT)
   message(FATAL_ERROR "IncludesDownward.cmake: ROOT not set")
 endif()
 
-# Pairs "<folder>:<folders it may not include>".
+# Rules "<folder>:<folders it may not include, separated by commas>" (a ";" would split a rule).
 set(RULES
-    "decoder:ui" "displays:ui" "board:ui" "codeprobe:ui"
-    "widgets:ui;decoder;displays" "platform:ui;decoder;displays")
+    "decoder:ui,displays" "displays:ui,decoder" "widgets:ui,decoder,displays"
+    "board:ui,widgets,decoder,displays" "platform:ui,decoder,displays,widgets,board"
+    "codeprobe:ui,decoder,displays,widgets,board,platform")
 
 set(hits 0)
 foreach(rule IN LISTS RULES)
-  string(REPLACE ":" ";" rule "${rule}")
+  string(REGEX REPLACE "[:,]" ";" rule "${rule}")
   list(POP_FRONT rule folder)
   file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
        ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)

@@ -1,6 +1,6 @@
-// Watches a planner's plans through its hook: the thread, size and kind of each plan, and, on
-// request, holds measured plans back in the hook (the planner's lock held, as during a long
-// measurement) until the test opens them again.
+// Watches a planner's plans through its hooks: the thread, size and kind of each plan, and, on
+// request, holds the planner's thread until the test opens it again: in a measured plan's hook
+// (the planner's lock held, as during a long measurement) or at a step of its wisdom write.
 #pragma once
 
 #include "FftPlanner.h"
@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,12 +33,17 @@ class TFftPlanWatch {
     static TFftPlanHook Hook(const std::shared_ptr<TFftPlanWatch>& Watch) {
         return [Watch](std::uint32_t Size, bool Measured) { Watch->OnPlan(Size, Measured); };
     }
+    static TFftWisdomHook WisdomHook(const std::shared_ptr<TFftPlanWatch>& Watch) {
+        return [Watch](std::uint32_t, TFftWisdomStep Step) { Watch->OnWisdom(Step); };
+    }
     // Ready when the watch is gone: the planner's state, its thread included, has ended.
     std::future<void> Gone() { return FGone.get_future(); }
 
-    void Hold() {
+    // Holds measured plans (At empty) or the wisdom write at step At.
+    void Hold(std::optional<TFftWisdomStep> At = std::nullopt) {
         const std::lock_guard lock(FMutex);
         FHold = true;
+        FHoldAt = At;
     }
     void Open() {
         {
@@ -46,7 +52,7 @@ class TFftPlanWatch {
         }
         FChanged.notify_all();
     }
-    // A measured plan waits in the hook (false after Limit).
+    // The planner's thread waits in a hook (false after Limit).
     bool WaitHeld(std::chrono::seconds Limit = HoldLimit) {
         std::unique_lock lock(FMutex);
         return FChanged.wait_for(lock, Limit, [&] { return FHeld; });
@@ -68,7 +74,16 @@ class TFftPlanWatch {
     void OnPlan(std::uint32_t Size, bool Measured) {
         std::unique_lock lock(FMutex);
         FPlans.push_back({std::this_thread::get_id(), Size, Measured});
-        if (!Measured || !FHold)
+        if (Measured && !FHoldAt)
+            Wait(lock);
+    }
+    void OnWisdom(TFftWisdomStep Step) {
+        std::unique_lock lock(FMutex);
+        if (FHoldAt == Step)
+            Wait(lock);
+    }
+    void Wait(std::unique_lock<std::mutex>& lock) {
+        if (!FHold)
             return;
         FHeld = true;
         FChanged.notify_all();
@@ -81,6 +96,7 @@ class TFftPlanWatch {
     std::condition_variable FChanged;
     std::vector<TPlan> FPlans;
     bool FHold = false, FHeld = false, FTimedOut = false;
+    std::optional<TFftWisdomStep> FHoldAt;
     std::promise<void> FGone;
 };
 

@@ -1,6 +1,7 @@
 // The FEC-code search of the record page on the simulated board with the real analyser: the
 // collection of the channel's symbols, the analyser's report in the search window, the sizes and
-// types by modulation, the window's close on the channel it searched, and the refusals.
+// types by modulation, the window's close on the channel it searched, and the refusals (among
+// them the external analyser missing).
 #include "AppWindows.h"
 #include "MainGlobals.h"
 #include "ScopedEnv.h"
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -226,18 +228,80 @@ TEST_F(TFecSearch, ClosingDuringACollectionSavesTheChannelsOwnFormat) {
     EXPECT_NE(ini.find("\r\nRecFormat2=1\r\n"), std::string::npos) << ini;
 }
 
-// The external road: refused before the decoder chain has loaded; afterwards it collects the
-// decoder's output, and a missing external analyser is reported instead of waited for.
-TEST_F(TFecSearch, ExternalSearchNeedsTheDecoderAndReportsAMissingAnalyser) {
+// The external road is refused before the decoder chain has loaded.
+TEST_F(TFecSearch, ExternalSearchNeedsTheDecoder) {
     Begin(1);
     BoardObj->DECLoaded = false;
-    fmMain->cbMBigSize->setChecked(true);
     fmMain->bMFind2->click();
     EXPECT_EQ(Messages.Texts, std::vector<std::string>{NotLoaded});
     EXPECT_FALSE(fmPUInfo->Visible());
     EXPECT_TRUE(fmMain->gbRec->isEnabled());
-    Messages.Texts.clear();
+    EXPECT_FALSE(Reader(0).GoAnalysis);
+}
 
+// The stub analyser of the tests at the program folder's place of the external analyser.
+void PlantStubAnalyser(const fs::path& folder) {
+    fs::create_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "stub_analyser",
+                       folder / "Analysis" / "muxsift");
+}
+
+struct MissingCase {
+    const char* name;
+    void (*plant)(const fs::path& muxsift); // what stands at the analyser's path
+};
+
+const MissingCase MissingCases[] = {
+    {"Nothing", [](const fs::path&) {}},
+    {"FileNotExecutable",
+     [](const fs::path& p) {
+         std::ofstream(p) << "#!/bin/sh\n";
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+     }},
+    {"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+    {"LinkToNothing", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); }},
+};
+
+class MissingAnalyser : public TFecSearch, public ::testing::WithParamInterface<MissingCase> {};
+
+// Without an executable analyser at the path the search would start, "Внешний" says so at once,
+// in one message naming that path; nothing is collected and the page stays as after a search.
+TEST_P(MissingAnalyser, IsReportedAtOnceAndNothingIsCollected) {
+    Begin(1);
+    GetParam().plant(Folder / "Analysis" / "muxsift");
+    BoardObj->DECLoaded = true;
+    BoardObj->RecFormat[0] = 4;
+    BoardObj->DMDChannel[0].Enable = 1; // the channel's blocks flow
+    BoardObj->SetDMDChannel(0);
+    fmMain->cbMBigSize->setChecked(true);
+    fmMain->bMFind2->click();
+    EXPECT_EQ(Messages.Texts,
+              std::vector<std::string>{"Внешний анализатор не установлен: не найден исполняемый файл " +
+                                       ExePath() + "Analysis/muxsift"});
+    EXPECT_FALSE(fmPUInfo->Visible());
+    EXPECT_FALSE(fmPUInfo->SearchChannel());
+    EXPECT_TRUE(fmMain->gbRec->isEnabled());
+    EXPECT_TRUE(fmMain->bMFind1->isEnabled());
+    EXPECT_TRUE(fmMain->bMFind2->isEnabled());
+    EXPECT_TRUE(fmMain->cbMBigSize->isChecked());
+    EXPECT_EQ(BoardObj->RecFormat[0], 4);
+    EXPECT_EQ(BoardObj->DMDChannel[0].Enable, 1);
+    EXPECT_FALSE(Reader(0).GoAnalysis);
+    EXPECT_EQ(Reader(0).FindKind, 0);
+
+    Blocks(0, 3);
+    EXPECT_FALSE(Reader(0).Analysing);
+    EXPECT_FALSE(fs::exists(Pcm())) << "no collection";
+    EXPECT_EQ(Messages.Texts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtItsPath, MissingAnalyser, ::testing::ValuesIn(MissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An analyser that goes after the press: the collection of the decoder's output is saved, and
+// the failed start is reported instead of waited for.
+TEST_F(TFecSearch, AnAnalyserGoneAfterThePressIsReportedByItsStart) {
+    PlantStubAnalyser(Folder);
+    Begin(1);
     BoardObj->DECLoaded = true;
     BoardObj->RecFormat[0] = 3;
     fmMain->bMFind2->click();
@@ -245,11 +309,14 @@ TEST_F(TFecSearch, ExternalSearchNeedsTheDecoderAndReportsAMissingAnalyser) {
     EXPECT_EQ(Reader(0).FindKind, 2);
     EXPECT_EQ(Reader(0).FSize, 262144u);
     EXPECT_EQ(BoardObj->RecFormat[0], 5);
-    EXPECT_TRUE(fmMain->cbMBigSize->isChecked()); // the box keeps its tick
+    fs::remove(Folder / "Analysis" / "muxsift");
     // Dropped, collected (at least 100000 bytes), found complete.
     Blocks(0, 3);
     ASSERT_TRUE(WaitMemo(QString::fromUtf8("Анализатор не оставил отчёта"))) << Memo().toStdString();
-    EXPECT_EQ(Messages.Texts.size(), 1u); // the system's text of the failed start
+    ASSERT_EQ(Messages.Texts.size(), 1u);
+    EXPECT_EQ(Messages.Texts[0].rfind("Не удалось запустить анализатор " + ExePath() + "Analysis/muxsift", 0),
+              0u)
+        << Messages.Texts[0];
     EXPECT_EQ(fs::file_size(Pcm()), BlockBytes(0));
     fmPUInfo->bApply->click();
     EXPECT_EQ(BoardObj->RecFormat[0], 3);
@@ -260,8 +327,7 @@ TEST_F(TFecSearch, ExternalSearchNeedsTheDecoderAndReportsAMissingAnalyser) {
 // the program's close ends the analyser instead of waiting for it.
 TEST_F(TFecSearch, ASearchClosedDuringItsAnalyserKeepsTheNextOneOut) {
     const TScopedEnv hang("STUB_ANALYSER_MODE", "hang");
-    const fs::path stub = fs::read_symlink("/proc/self/exe").parent_path() / "stub_analyser";
-    fs::create_symlink(stub, Folder / "Analysis" / "muxsift");
+    PlantStubAnalyser(Folder);
     Begin(1);
     BoardObj->DECLoaded = true;
     fmMain->bMFind2->click();

@@ -1,2 +1,5 @@
 #include "DisplayWindow.h"
 #include "MainGlobals.h"
+#include "DecPlanted.h"
+#include "board/VirelHWClass.h"
+#include "widgets/Form.h"

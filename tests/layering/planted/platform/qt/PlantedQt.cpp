@@ -1,0 +1,3 @@
+#include "PlantedQt.h"
+#include "board/Defines.h"
+#include "platform/Services.h"
