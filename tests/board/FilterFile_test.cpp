@@ -120,6 +120,11 @@ struct BoundCase {
     bool Malformed;
 };
 
+// head, then n times c.
+std::string Run(std::string head, std::size_t n, char c) {
+    head.append(n, c);
+    return head;
+}
 std::string Blanks(std::size_t n) {
     return std::string(n, ' ');
 }
@@ -158,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, FilterFileBound,
     ::testing::Values(
         BoundCase{"a run of digits", std::string(4 * MiB, '7'), {}, true},
-        BoundCase{"a run of digits after a number", "0.5 " + std::string(4 * MiB, '7'), {0.5}, true},
-        BoundCase{"a run of digits after a non-number", "x" + std::string(4 * MiB, '7'), {}, true},
+        BoundCase{"a run of digits after a number", Run("0.5 ", 4 * MiB, '7'), {0.5}, true},
+        BoundCase{"a run of digits after a non-number", Run("x", 4 * MiB, '7'), {}, true},
         BoundCase{"a number of 256 characters", FirstNumberOf(256), {}, false},
         BoundCase{"a number of 257 characters", FirstNumberOf(257), {}, true},
         BoundCase{"zero bytes before the numbers", std::string(4 * MiB, '\0') + ThirtyTwoText(), {}, true},

@@ -385,6 +385,10 @@ struct LengthCase {
     bool read;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IniFileLength : public IniFileTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(IniFileLength, AFileOverTheLimitIsNeitherReadNorReplaced) {
