@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxValueUnits = 2047; // the profile functions' 2048-character buffer
-// A settings file of the program is some 20 kB (twice that in UTF-16); a longer one is no
+// A settings file of the program is some 8 kB (twice that in UTF-16); a longer one is no
 // settings file and is neither read nor replaced.
 constexpr size_t kMaxFileBytes = size_t{1} << 20;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";

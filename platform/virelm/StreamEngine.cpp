@@ -249,6 +249,8 @@ void StreamEngine::run(unsigned stream) {
             lk.lock();
             if (job.period > 0 && waitLocked(lk, stream, job, job.deadline))
                 continue;
+            if (quit_)
+                break;
             commitLocked(stream, job);
         } catch (const std::exception& e) {
             if (!lk.owns_lock())
