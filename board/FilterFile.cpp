@@ -1,7 +1,9 @@
 #include "FilterFile.h"
 
 #include <charconv>
-#include <string>
+#include <string_view>
+
+#include "platform/ReadFileAtMost.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ bool IsDigit(char c) {
 }
 
 // [sign] digits [. digits] [e [sign] digits], at least one mantissa digit.
-bool ParseReal(const std::string& Token, double& Value) {
+bool ParseReal(std::string_view Token, double& Value) {
     std::size_t i = 0;
     const std::size_t n = Token.size();
     if (i < n && (Token[i] == '+' || Token[i] == '-'))
@@ -49,33 +51,45 @@ bool ParseReal(const std::string& Token, double& Value) {
 } // namespace
 
 bool TFilterFile::Open(const std::string& Path) {
-    In.close();
-    In.clear();
-    In.open(Path, std::ios::binary);
+    Pos = 0;
     Bad = false;
-    return In.is_open();
+    switch (platform::ReadFileAtMost(Path, LoadLimit, Text)) {
+    case platform::FileRead::Done:
+        Whole = true;
+        return true;
+    case platform::FileRead::TooLarge:
+        Text.resize(LoadLimit);
+        Whole = false;
+        return true;
+    case platform::FileRead::Failed:
+        break;
+    }
+    Text.clear();
+    Whole = true; // a file that did not open reads as empty
+    return false;
 }
 
 std::vector<double> TFilterFile::Read(std::size_t Count) {
-    using Traits = std::char_traits<char>;
-    std::streambuf& in = *In.rdbuf(); // a file that did not open reads as empty
     std::vector<double> values;
-    std::string token;
+    const std::size_t n = Text.size();
     while (values.size() < Count && !Bad) {
-        Traits::int_type c = in.sgetc();
-        while (!Traits::eq_int_type(c, Traits::eof()) && IsSeparator(Traits::to_char_type(c)))
-            c = in.snextc();
-        if (Traits::eq_int_type(c, Traits::eof())) {
+        while (Pos < n && IsSeparator(Text[Pos]))
+            ++Pos;
+        if (Pos == n) {
+            if (!Whole) {
+                Bad = true; // the numbers are not where a filter file has them
+                break;
+            }
             values.push_back(0.0); // missing at the end of the file
             continue;
         }
-        token.clear();
-        while (!Traits::eq_int_type(c, Traits::eof()) && !IsSeparator(Traits::to_char_type(c))) {
-            token.push_back(Traits::to_char_type(c));
-            c = in.snextc();
-        }
+        const std::size_t begin = Pos;
+        while (Pos < n && !IsSeparator(Text[Pos]) && Pos - begin <= NumberLimit)
+            ++Pos;
         double value = 0;
-        if (!ParseReal(token, value)) {
+        const bool cut = Pos == n && !Whole; // the number may go on past the limit
+        if (cut || Pos - begin > NumberLimit ||
+            !ParseReal(std::string_view(Text).substr(begin, Pos - begin), value)) {
             Bad = true;
             break;
         }

@@ -168,7 +168,7 @@ void TStoregeClass::Load(const std::string& FileName_ini, bool DecoderOnly) {
 
 namespace {
 
-// A settings file that cannot be written, named in Russian before the settings layer's own text.
+// A settings file that cannot be written, named in Russian, then the reason in the system's text.
 std::string SaveFailure(const std::string& file, const std::string& systemText) {
     return platform::FailureText("Не удалось сохранить настройки в файл", file, systemText);
 }
@@ -191,11 +191,11 @@ bool TStoregeClass::Save(const std::string& FileName_ini, bool DecoderOnly) {
         ini.updateFile();
         return true;
     } catch (const platform::IniWriteError& e) {
-        platform::Messages().error(SaveFailure(FileName_ini, e.what()));
+        platform::Messages().error(SaveFailure(FileName_ini, e.reason()));
     } catch (const std::logic_error&) {
         throw;
-    } catch (const std::exception&) {
-        platform::Messages().error(SaveFailure(FileName_ini, "Unable to write to " + FileName_ini));
+    } catch (const std::exception& e) {
+        platform::Messages().error(SaveFailure(FileName_ini, e.what()));
     }
     return false;
 }

@@ -12,7 +12,8 @@ class TVirelHWClass;
 // nothing is held open between calls. Loads never fail: a missing file, key or unreadable value,
 // and a value outside its field's range, take the key's default. Saves write every key of the
 // operation in one atomic file write; a failure is shown once through the message service
-// ("Unable to write to " + path) and leaves the file as it was.
+// ("Не удалось сохранить настройки в файл " + path + ": " + the system's reason) and leaves the
+// file as it was.
 class TStoregeClass {
   public:
     // Keeps the board object (not owned) and the window binding, then loads ExePath + "Config.ini".

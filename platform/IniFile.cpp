@@ -2,18 +2,21 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
 #include "Cp1251.h"
 #include "NumberText.h"
+#include "ReadFileAtMost.h"
 
 namespace platform {
 namespace {
 
 constexpr size_t kMaxValueUnits = 2047; // the profile functions' 2048-character buffer
+// A settings file of the program is some 8 kB (twice that in UTF-16); a longer one is no
+// settings file and is neither read nor replaced.
+constexpr size_t kMaxFileBytes = size_t{1} << 20;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr char kEndOfFile = '\x1A'; // ^Z closing a DOS-made text
 constexpr char32_t kReplacement = 0xFFFD;
@@ -186,32 +189,21 @@ std::string SystemText(int error) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string content;
-    // Non-blocking, so that a pipe in place of the file cannot hold the caller.
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0) {
-        // A file that exists but cannot be read must not be replaced by a later write.
-        loadFailed_ = errno != ENOENT && errno != ENOTDIR;
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // Only a regular file holds settings; anything else reads as empty and is kept.
-        loadFailed_ = true;
-        ::close(fd);
-    } else {
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                loadFailed_ = true;
-                content.clear();
-                break;
-            }
-            if (n == 0)
-                break;
-            content.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
+    int error = 0;
+    switch (ReadFileAtMost(path_, kMaxFileBytes, content, &error)) {
+    case FileRead::Done:
+        break;
+    case FileRead::TooLarge:
+        // No settings file is that long: it reads as empty and is never replaced.
+        loadFailure_ = SystemText(EFBIG);
+        content.clear();
+        break;
+    case FileRead::Failed:
+        // A file that exists but cannot be read, or is no regular file (a pipe is not waited
+        // on), reads as empty and must not be replaced by a later write.
+        if (error != ENOENT && error != ENOTDIR)
+            loadFailure_ = error != 0 ? SystemText(error) : "not a regular file";
+        break;
     }
     parse(decode(content));
 }
@@ -429,8 +421,8 @@ std::string IniFile::serialize() const {
 void IniFile::updateFile() {
     if (!modified_)
         return;
-    if (loadFailed_)
-        throw IniWriteError(path_, "the file could not be read");
+    if (!loadFailure_.empty())
+        throw IniWriteError(path_, loadFailure_);
     // Follow a symbolic link, so the link stays and its target gets the new content (a target
     // that does not exist yet is created).
     std::string target;

@@ -43,8 +43,9 @@ namespace platform {
 
 class IniFile {
   public:
-    // Reads the file if it exists; a missing or unreadable file, or one that is not a regular
-    // file, is an empty one. Never blocks on a pipe.
+    // Reads the file if it exists; a missing or unreadable file, one that is not a regular file
+    // and one longer than 1 MiB are empty ones (only a missing one may then be written). Never
+    // blocks on a pipe.
     explicit IniFile(std::string path);
 
     const std::string& fileName() const { return path_; }
@@ -73,9 +74,10 @@ class IniFile {
     // Writes the content to the file if a write changed it: a temporary file in the same
     // folder, flushed to disk, then renamed over the file, the file's permissions kept. A
     // symbolic link is followed and stays: its target is written in its own folder, and created
-    // when it does not exist yet. Throws IniWriteError when it cannot (a target in a folder that
-    // does not exist included), and for a file that has no write permission, could not be read
-    // or is no regular file; the file, and a link, are then left as they were.
+    // when it does not exist yet. Throws IniWriteError with the system's reason when it cannot
+    // (a target in a folder that does not exist included), and for a file that has no write
+    // permission, could not be read, was too long to read or is no regular file; the file, and
+    // a link, are then left as they were.
     void updateFile();
 
   private:
@@ -108,7 +110,7 @@ class IniFile {
     bool bom_ = false;        // a UTF-8 BOM at the start is skipped when reading and kept
     std::string endMark_;     // a ^Z ending the text and whatever follows it; kept at the end
     std::string oddByte_;     // a half UTF-16 code unit at the end of the file; kept there
-    bool loadFailed_ = false; // the file exists but could not be read: never replace it
+    std::string loadFailure_; // why the existing file could not be read: never replace it
 };
 
 } // namespace platform

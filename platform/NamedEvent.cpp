@@ -18,7 +18,9 @@ NamedEvent::WaitResult NamedEvent::wait(uint32_t timeoutMs, std::stop_token stop
     std::unique_lock lock(mutex_);
     handedBack_ = taken_;
     // The stop is looked at first: a wake by stop never takes a block, pending or not.
+    ++waiters_;
     signaled_.wait_for(lock, stop, std::chrono::milliseconds(timeoutMs), [&] { return pending_ > 0; });
+    --waiters_;
     if (stop.stop_requested())
         return WaitResult::Stopped;
     if (pending_ == 0)
@@ -43,6 +45,11 @@ uint64_t NamedEvent::pending() const {
 uint64_t NamedEvent::handedBack() const {
     std::lock_guard lock(mutex_);
     return handedBack_;
+}
+
+unsigned NamedEvent::waiters() const {
+    std::lock_guard lock(mutex_);
+    return waiters_;
 }
 
 } // namespace platform

@@ -43,6 +43,9 @@ class NamedEvent {
     // had taken when it last began a wait. Block n (counted from 0 since the clear) is handed
     // back when this exceeds n (the driver's overrun check).
     uint64_t handedBack() const;
+    // Threads blocked in wait() now. A waiter counts only once it has released the event's lock
+    // inside the wait, so a stop requested after this is seen above zero must wake it.
+    unsigned waiters() const;
 
   private:
     const std::string name_;
@@ -51,6 +54,7 @@ class NamedEvent {
     uint64_t pending_ = 0;
     uint64_t taken_ = 0;      // signals consumed since the last clear
     uint64_t handedBack_ = 0; // taken_ when the last wait began
+    unsigned waiters_ = 0;
 };
 
 } // namespace platform

@@ -7,15 +7,20 @@
 
 namespace platform {
 
-FileRead ReadFileAtMost(const std::string& Path, std::size_t Limit, std::string& Bytes) {
+FileRead ReadFileAtMost(const std::string& Path, std::size_t Limit, std::string& Bytes, int* Error) {
     Bytes.clear();
+    int error = 0;
+    FileRead result = FileRead::Failed;
     // Opened without waiting for a pipe's writer; only a regular file is read.
     const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FileRead::Failed;
     struct stat st {};
-    FileRead result = FileRead::Failed;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fd < 0) {
+        error = errno;
+    } else if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : 0; // what read() of a folder answers
+    } else {
         Bytes.resize(Limit + 1);
         std::size_t got = 0;
         result = FileRead::Done;
@@ -23,8 +28,10 @@ FileRead ReadFileAtMost(const std::string& Path, std::size_t Limit, std::string&
             const ssize_t n = ::read(fd, Bytes.data() + got, Bytes.size() - got);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
+            if (n < 0) {
+                error = errno;
                 result = FileRead::Failed;
+            }
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);
@@ -33,9 +40,12 @@ FileRead ReadFileAtMost(const std::string& Path, std::size_t Limit, std::string&
         if (result == FileRead::Done && got > Limit)
             result = FileRead::TooLarge;
     }
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     if (result == FileRead::Failed)
         Bytes.clear();
+    if (Error != nullptr)
+        *Error = error;
     return result;
 }
 

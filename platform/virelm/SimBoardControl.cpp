@@ -1,5 +1,6 @@
 #include "SimBoardControl.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "BlockGenerator.h"
@@ -84,6 +85,28 @@ void SimBoardControl::ResetCounters(std::uint8_t device) {
     std::unique_lock<std::mutex> lock;
     if (SimBoard* b = SimDriver::Instance().openBoard(device, lock))
         b->streams().resetCounters();
+}
+
+void SimBoardControl::UseVirtualTime(std::uint8_t device) {
+    std::unique_lock<std::mutex> lock;
+    if (SimBoard* b = SimDriver::Instance().openBoard(device, lock))
+        b->streams().useVirtualTime();
+}
+
+void SimBoardControl::AdvanceTimeTo(std::uint8_t device, double seconds) {
+    std::unique_lock<std::mutex> lock;
+    if (SimBoard* b = SimDriver::Instance().openBoard(device, lock))
+        b->streams().advanceTimeTo(
+            std::chrono::round<StreamEngine::Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+double SimBoardControl::PacedWaitUntil(std::uint8_t device, unsigned stream) {
+    std::unique_lock<std::mutex> lock;
+    SimBoard* b = SimDriver::Instance().openBoard(device, lock);
+    StreamEngine::Clock::duration until{};
+    if (!b || !b->streams().pacedWait(stream, std::chrono::seconds(10), until))
+        return -1;
+    return std::chrono::duration<double>(until).count();
 }
 
 StreamSettings SimBoardControl::Settings(std::uint8_t device, unsigned stream) {

@@ -57,6 +57,13 @@ class VIRELM_API SimBoardControl {
     static unsigned StepAll(std::uint8_t device);
     static StreamStats Stats(std::uint8_t device, unsigned stream);
     static void ResetCounters(std::uint8_t device);
+    // Virtual time of a device's producers, for tests of the pace without the wall clock: from
+    // UseVirtualTime on, their clock reads 0 s and moves only by AdvanceTimeTo (never back).
+    static void UseVirtualTime(std::uint8_t device);
+    static void AdvanceTimeTo(std::uint8_t device, double seconds);
+    // Waits (at most 10 s) until the stream's producer waits for a virtual time ahead of now, and
+    // gives that time in seconds; -1 when it does not.
+    static double PacedWaitUntil(std::uint8_t device, unsigned stream);
     // Settings a block of the stream would be made with now.
     static StreamSettings Settings(std::uint8_t device, unsigned stream);
     // What block `block` of a stream with these settings contains (BlockGenerator).

@@ -71,13 +71,14 @@ void StreamEngine::setThreads(bool on) {
 void StreamEngine::setSpeedLocked(double speed) {
     speed_ = speed > 0 ? speed : 0;
     for (Stream& s : streams_)
-        s.anchored = false;
+        abortLocked(s);
     wake_.notify_all();
 }
 
 void StreamEngine::abortLocked(Stream& s) {
     ++s.generation;
     s.anchored = false;
+    s.pacing = false; // the wait of the dropped block ends
 }
 
 void StreamEngine::dmaStartLocked() {
@@ -188,15 +189,15 @@ bool StreamEngine::beginLocked(unsigned stream, Job& job) {
     job.period = periodLocked(stream, job.settings, job.size);
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job.period));
-    const auto now = Clock::now();
+    const auto now = nowLocked();
     if (!s.anchored || s.lastDeadline + 2 * period < now) {
         s.lastDeadline = now;
         s.anchored = true;
     }
     job.deadline = s.lastDeadline + period;
     if (job.number >= VIRELM_BLOCKS_PER_STREAM)
-        job.refill = s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] +
-                     (VIRELM_BLOCKS_PER_STREAM - 1) * period;
+        job.refill =
+            s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] + (VIRELM_BLOCKS_PER_STREAM - 1) * period;
     return true;
 }
 
@@ -217,7 +218,7 @@ bool StreamEngine::commitLocked(unsigned stream, const Job& job) {
     if (job.generation != s.generation || !runningLocked(stream))
         return false;
     s.lastDeadline = job.deadline;
-    s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] = Clock::now();
+    s.signalledAt[job.number % VIRELM_BLOCKS_PER_STREAM] = nowLocked();
     ++s.ring;
     ++s.blocks;
     if (stream == kIqStream && s.single)
@@ -239,20 +240,15 @@ void StreamEngine::run(unsigned stream) {
             // A slot is refilled no sooner than three block intervals after its block was
             // signalled, as the DMA at the stream's rate refills it: a producer that was held up
             // shifts the ring rather than cut its reader's time short.
-            if (job.period > 0 && job.number >= VIRELM_BLOCKS_PER_STREAM) {
-                const bool dropped = wake_.wait_until(lk, job.refill, [&] {
-                    return quit_ || streams_[stream].generation != job.generation;
-                });
-                if (dropped)
-                    continue;
-            }
+            if (job.period > 0 && job.number >= VIRELM_BLOCKS_PER_STREAM &&
+                waitLocked(lk, stream, job, job.refill))
+                continue;
             refillLocked(stream, job);
             lk.unlock();
             BlockGenerator::Fill(job.settings, job.number, job.data, job.size);
             lk.lock();
-            if (job.period > 0)
-                wake_.wait_until(lk, job.deadline,
-                                 [&] { return quit_ || streams_[stream].generation != job.generation; });
+            if (job.period > 0 && waitLocked(lk, stream, job, job.deadline))
+                continue;
             if (quit_)
                 break;
             commitLocked(stream, job);
@@ -267,6 +263,54 @@ void StreamEngine::run(unsigned stream) {
             wake_.wait_for(lk, std::chrono::milliseconds(100));
         }
     }
+}
+
+StreamEngine::Clock::time_point StreamEngine::nowLocked() const {
+    return virtual_ ? virtualNow_ : Clock::now();
+}
+
+bool StreamEngine::waitLocked(std::unique_lock<std::mutex>& lk, unsigned stream, const Job& job,
+                              Clock::time_point at) {
+    Stream& s = streams_[stream];
+    const auto dropped = [&] { return quit_ || s.generation != job.generation; };
+    if (!virtual_)
+        return wake_.wait_until(lk, at, dropped);
+    if (at > virtualNow_) {
+        s.pacing = true;
+        s.pacedUntil = at;
+        paced_.notify_all();
+    }
+    wake_.wait(lk, [&] { return dropped() || virtualNow_ >= at; });
+    s.pacing = false;
+    return dropped();
+}
+
+void StreamEngine::useVirtualTime() {
+    std::lock_guard guard(lock_);
+    virtual_ = true;
+    virtualNow_ = Clock::time_point{};
+    for (Stream& s : streams_) {
+        abortLocked(s);
+        s.signalledAt.fill(Clock::time_point{});
+    }
+    wake_.notify_all();
+}
+
+void StreamEngine::advanceTimeTo(Clock::duration at) {
+    std::lock_guard guard(lock_);
+    virtualNow_ = std::max(virtualNow_, Clock::time_point{} + at);
+    wake_.notify_all();
+}
+
+bool StreamEngine::pacedWait(unsigned stream, std::chrono::milliseconds limit, Clock::duration& until) {
+    if (stream >= kStreams)
+        return false;
+    std::unique_lock lk(lock_);
+    const Stream& s = streams_[stream];
+    if (!paced_.wait_for(lk, limit, [&] { return virtual_ && s.pacing && s.pacedUntil > virtualNow_; }))
+        return false;
+    until = s.pacedUntil - Clock::time_point{};
+    return true;
 }
 
 bool StreamEngine::step(unsigned stream) {

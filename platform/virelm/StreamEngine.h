@@ -47,7 +47,8 @@ class StreamEngine {
     // Producer threads on (false = manual stepping). Blocks while threads end.
     void setThreads(bool on);
     bool threads() const { return !workers_.empty(); }
-    // Pace factor: 1 real time, 0 as fast as possible.
+    // Pace factor: 1 real time, 0 as fast as possible. Blocks in progress are begun again at the
+    // new pace: a wait for the old one ends at once.
     void setSpeedLocked(double speed);
 
     void dmaStartLocked();
@@ -69,6 +70,14 @@ class StreamEngine {
     StreamStats stats(unsigned stream);
     void resetCounters();
 
+    // Virtual time of the pace (tests of the pace without the wall clock): from useVirtualTime
+    // on, the producers' clock reads 0 s and moves only by advanceTimeTo (never back).
+    void useVirtualTime();
+    void advanceTimeTo(Clock::duration at);
+    // Waits at most `limit` of real time until the stream's producer waits for a virtual time
+    // ahead of now, and gives that time; false when it did not.
+    bool pacedWait(unsigned stream, std::chrono::milliseconds limit, Clock::duration& until);
+
   private:
     struct Stream {
         bool enabled = false; // output enabled / IQ Master
@@ -83,6 +92,8 @@ class StreamEngine {
         std::uint64_t overruns = 0;
         std::uint64_t nextCheck = 0; // first block whose overwrite of its slot is not yet checked
         std::shared_ptr<platform::NamedEvent> event;
+        bool pacing = false; // virtual time: the producer waits until pacedUntil
+        Clock::time_point pacedUntil{};
     };
     struct Job {
         StreamSettings settings;
@@ -102,6 +113,9 @@ class StreamEngine {
     // Counts the block that the job's fill overwrites when its reader has not handed it back.
     void refillLocked(unsigned stream, const Job& job);
     bool commitLocked(unsigned stream, const Job& job);
+    Clock::time_point nowLocked() const;
+    // Waits until `at` unless the job is dropped or the engine quits first; true then.
+    bool waitLocked(std::unique_lock<std::mutex>& lk, unsigned stream, const Job& job, Clock::time_point at);
     void abortLocked(Stream& s);
     void run(unsigned stream);
 
@@ -109,6 +123,7 @@ class StreamEngine {
     BlockTable& table_;
     std::function<StreamSettings(unsigned)> settings_;
     std::condition_variable wake_;
+    std::condition_variable paced_; // a producer began a wait on the virtual time
     std::array<Stream, kStreams> streams_;
     std::vector<std::string> eventNames_;
     bool dma_ = false;
@@ -117,6 +132,8 @@ class StreamEngine {
     unsigned iqFormat_ = 0;
     std::array<std::uint32_t, 16> lastOutputWord_{};
     bool quit_ = false;
+    bool virtual_ = false;
+    Clock::time_point virtualNow_{};
     std::vector<std::thread> workers_;
 };
 

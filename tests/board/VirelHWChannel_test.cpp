@@ -2,8 +2,14 @@
 // (expected values worked out by hand from the register map), filter and pack tables, read-backs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "BoardRig.h"
@@ -364,6 +370,65 @@ TEST_F(Channel, AMalformedFilterFileStopsAfterTheGoodCoefficients) {
     EXPECT_EQ(Messages.texts(), std::vector<std::string>{"Invalid numeric input"});
 }
 
+// A filter file that is no filter file costs the channel's programming no time: a pipe without a
+// writer counts as missing, a long run of digits or zero bytes is malformed; nothing is written.
+struct BadFilterCase {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    bool Missing; // else malformed
+};
+
+void PrintTo(const BadFilterCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class BadFilterFile : public Channel, public ::testing::WithParamInterface<BadFilterCase> {};
+
+TEST_P(BadFilterFile, IsReportedAtOnceAndWritesNothing) {
+    const BadFilterCase& c = GetParam();
+    const std::filesystem::path path = Dir / FilterFolder / "n40d_4.dat";
+    RemoveFile(std::string(FilterFolder) + "n40d_4.dat");
+    c.Make(path);
+    B->MCFilter[2] = 4;
+    B->GetCoeff_M(2);
+    std::promise<void> done;
+    bool gaveUp = false;
+    std::thread guard([&, finished = done.get_future()] {
+        gaveUp = finished.wait_for(std::chrono::seconds(30)) == std::future_status::timeout;
+        if (gaveUp) // a writer ends a wait for one
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    });
+    B->LoadFilter_M(2);
+    done.set_value();
+    guard.join();
+    EXPECT_FALSE(gaveUp) << "the load waited";
+    EXPECT_TRUE(WritesTo(0x0D2).empty());
+    EXPECT_EQ(Messages.texts(), std::vector<std::string>{c.Missing ? "Файл " + Root + FilterFolder +
+                                                                         "n40d_4.dat" + FileMissingTail
+                                                                   : "Invalid numeric input"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFilterFile,
+                         ::testing::Values(BadFilterCase{"PipeWithoutWriter",
+                                                         [](const std::filesystem::path& p) {
+                                                             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+                                                         },
+                                                         true},
+                                           BadFilterCase{"RunOfDigits",
+                                                         [](const std::filesystem::path& p) {
+                                                             std::ofstream(p, std::ios::binary)
+                                                                 << std::string(8 << 20, '7');
+                                                         },
+                                                         false},
+                                           BadFilterCase{"ZeroBytes",
+                                                         [](const std::filesystem::path& p) {
+                                                             std::ofstream(p, std::ios::binary)
+                                                                 << std::string(8 << 20, '\0')
+                                                                 << "0.5 0.25\n";
+                                                         },
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(Channel, AFilterCodeOutOfRangeWritesNothing) {
     B->MCFilter[0] = 10;
     B->GetCoeff_M(0);
@@ -398,7 +463,9 @@ TEST_F(Channel, AMissingPackTableStillWritesTheControlWord) {
               std::vector<std::string>{"Файл " + Root + PackFolder + "OPM_8.DAT не найден!"});
 }
 
-// A pack table holds 256 words; a longer file is refused whole and the control word still goes.
+// A pack table holds 256 words (1024 bytes); a tail of 1 to 3 bytes after the whole words is not
+// sent (1023 to 1027 bytes give their whole words), a file of more words (from 1028 bytes) is
+// refused whole; the control word goes in any case.
 struct PackLengthCase {
     const char* Name;
     std::size_t Words;
@@ -435,9 +502,13 @@ TEST_P(PackTableLength, IsSentWholeOrRefusedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PackTableLength,
                          ::testing::Values(PackLengthCase{"Empty", 0, 0, true},
+                                           PackLengthCase{"Bytes1023", 255, 3, true},
                                            PackLengthCase{"OneTable", 256, 0, true},
+                                           PackLengthCase{"Bytes1025", 256, 1, true},
+                                           PackLengthCase{"Bytes1026", 256, 2, true},
                                            PackLengthCase{"OneTableAndATail", 256, 3, true},
                                            PackLengthCase{"OneWordTooLong", 257, 0, false},
+                                           PackLengthCase{"Bytes1029", 257, 1, false},
                                            PackLengthCase{"OneMebibyte", 262144, 0, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 

@@ -6,15 +6,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "StoreRig.h"
 
 namespace {
 
-// The operator's text for a settings file that cannot be written: Russian, the file, then the
-// settings layer's own "Unable to write to" text.
-std::string SaveFailure(const std::string& path) {
-    return "Не удалось сохранить настройки в файл " + path + ": Unable to write to " + path;
+// The operator's text for a settings file that cannot be written: Russian, the file once, then
+// the system's reason.
+std::string SaveFailure(const std::string& path, int error) {
+    return "Не удалось сохранить настройки в файл " + path + ": " + std::strerror(error);
 }
 
 // Counts the file-system events that change one file of a folder: creation, writes, and another
@@ -83,7 +84,7 @@ TEST_F(StoreTest, UnwritableFileAtExitIsReportedOnceAndShutdownGoesOn) {
     const auto shown = Messages.messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(shown[0].text, SaveFailure(path));
+    EXPECT_EQ(shown[0].text, SaveFailure(path, ENOENT));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -98,7 +99,25 @@ TEST_F(StoreTest, ReadOnlyConfigIniAtExitIsReportedOnceAndKeptAsItWas) {
 
     EXPECT_NO_THROW(store.reset());
     ASSERT_EQ(Messages.count(), 1u);
-    EXPECT_EQ(Messages.texts()[0], SaveFailure(ConfigPath()));
+    EXPECT_EQ(Messages.texts()[0], SaveFailure(ConfigPath(), EACCES));
+    EXPECT_EQ(ReadText(ConfigPath()), original);
+}
+
+// A Config.ini longer than any settings file (1 MiB) is not one: the start takes the defaults and
+// the exit reports the file instead of replacing it.
+TEST_F(StoreTest, AnOverlongConfigIniIsNeitherReadNorReplaced) {
+    std::string original = "[Demodulator]\r\nMCModKind0=3\r\n";
+    original += ";" + std::string((1 << 20) - original.size() + 8, '#') + "\r\n";
+    WriteText(ConfigPath(), original);
+    TStoreObjects o;
+    auto store = std::make_unique<TStoregeClass>(&o.Board, o.Binding(), ConfigPath());
+    EXPECT_EQ(o.Board.MCModKind[0], 0);
+    EXPECT_EQ(o.Board.CentralFreq, 1000000.0);
+    EXPECT_EQ(Messages.count(), 0u);
+
+    EXPECT_NO_THROW(store.reset());
+    ASSERT_EQ(Messages.count(), 1u);
+    EXPECT_EQ(Messages.texts()[0], SaveFailure(ConfigPath(), EFBIG));
     EXPECT_EQ(ReadText(ConfigPath()), original);
 }
 
@@ -110,7 +129,7 @@ TEST_F(StoreTest, UnwritableUserFileIsReportedOnceAndTheStoreStaysUsable) {
     EXPECT_FALSE(store.SaveDecoderConfig(bad));
     ASSERT_EQ(Messages.count(), 2u);
     for (const std::string& text : Messages.texts())
-        EXPECT_EQ(text, SaveFailure(bad));
+        EXPECT_EQ(text, SaveFailure(bad, ENOENT));
 
     EXPECT_TRUE(store.SaveConfig(ConfigPath()));
     EXPECT_EQ(Messages.count(), 2u);

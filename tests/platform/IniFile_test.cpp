@@ -368,9 +368,59 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     IniFile ini(path());
     EXPECT_EQ(ini.readString("S", "k", "d"), "d");
     ini.writeString("S", "k", "1");
-    EXPECT_THROW(ini.updateFile(), platform::IniWriteError);
+    try {
+        ini.updateFile();
+        FAIL() << "no error";
+    } catch (const platform::IniWriteError& e) {
+        EXPECT_EQ(e.reason(), std::strerror(EISDIR));
+    }
     EXPECT_TRUE(std::filesystem::is_directory(path()));
 }
+
+// A settings file is read whole up to 1 MiB; a longer one is no settings file: it reads as empty
+// (every value its default) and is never replaced by a save.
+struct LengthCase {
+    const char* name;
+    std::size_t bytes;
+    bool read;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileLength : public IniFileTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(IniFileLength, AFileOverTheLimitIsNeitherReadNorReplaced) {
+    const LengthCase& c = GetParam();
+    std::string text = "[S]\r\nk=1\r\n";
+    while (text.size() + 64 <= c.bytes)
+        text += ";" + std::string(61, '-') + "\r\n";
+    text += ";" + std::string(c.bytes - text.size() - 3, '-') + "\r\n";
+    ASSERT_EQ(text.size(), c.bytes);
+    given(text);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInteger("S", "k", 0), c.read ? 1 : 0);
+    ini.writeString("S", "k", "2");
+    if (c.read) {
+        ini.updateFile();
+        EXPECT_EQ(IniFile(path()).readInteger("S", "k", 0), 2);
+        return;
+    }
+    try {
+        ini.updateFile();
+        FAIL() << "no error";
+    } catch (const platform::IniWriteError& e) {
+        EXPECT_EQ(e.reason(), std::strerror(EFBIG));
+    }
+    EXPECT_EQ(content(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileLength,
+                         ::testing::Values(LengthCase{"one_mebibyte", 1 << 20, true},
+                                           LengthCase{"one_byte_more", (1 << 20) + 1, false},
+                                           LengthCase{"thirty_two_mebibytes", 32 << 20, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, ReadOnlyFileIsReportedAndKeptAsItWas) {
     // Writing in place fails on a file without write permission; the replacement by rename

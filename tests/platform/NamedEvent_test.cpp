@@ -124,12 +124,14 @@ TEST_F(NamedEventTest, StopRequestedBeforeTheWaitTakesNoPendingSignal) {
 TEST_F(NamedEventTest, StopRequestWakesAWaiterLongBeforeItsTimeOut) {
     auto event = registry.create(kName);
     std::stop_source stop;
-    std::promise<void> waiting;
-    auto result = std::async(std::launch::async, [&] {
-        waiting.set_value();
-        return event->wait(600000, stop.get_token());
-    });
-    waiting.get_future().wait();
+    auto result = std::async(std::launch::async, [&] { return event->wait(600000, stop.get_token()); });
+    // The stop must find the waiter inside its wait, not before it (where any wait sees it).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (event->waiters() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (event->waiters() != 1)
+        event->signal(); // lets the waiter end
+    ASSERT_EQ(event->waiters(), 1u) << "the waiter never began its wait";
     stop.request_stop();
     // Without the wake the wait would last ten minutes.
     const bool woke = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -138,6 +140,7 @@ TEST_F(NamedEventTest, StopRequestWakesAWaiterLongBeforeItsTimeOut) {
     ASSERT_TRUE(woke);
     EXPECT_EQ(result.get(), NamedEvent::WaitResult::Stopped);
     EXPECT_EQ(event->pending(), 0u);
+    EXPECT_EQ(event->waiters(), 0u);
     event->signal(); // a block after the stop stays for the next wait
     EXPECT_EQ(event->wait(0), NamedEvent::WaitResult::Signaled);
 }

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <string>
 
@@ -31,6 +33,7 @@ struct ReadCase {
     std::function<std::string(const TempDir&)> Make; // gives the path to read
     FileRead Result;
     std::string Bytes; // what Bytes holds afterwards
+    int Error = 0;     // the system's error number given back
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -53,8 +56,10 @@ class ReadFileAtMostTest : public ::testing::TestWithParam<ReadCase> {
 TEST_P(ReadFileAtMostTest, ReadsOrRefuses) {
     const ReadCase& c = GetParam();
     std::string bytes = "left over from before";
-    EXPECT_EQ(ReadFileAtMost(c.Make(Dir), Limit, bytes), c.Result);
+    int error = -1;
+    EXPECT_EQ(ReadFileAtMost(c.Make(Dir), Limit, bytes, &error), c.Result);
     EXPECT_EQ(bytes, c.Bytes);
+    EXPECT_EQ(error, c.Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Counting(Limit + 1)},
         ReadCase{"a megabyte over the limit", FileOf(Counting(Limit + (1 << 20))), FileRead::TooLarge,
                  Counting(Limit + 1)},
-        ReadCase{"missing file", [](const auto& dir) { return dir.file("none.bin"); }, FileRead::Failed, ""},
-        ReadCase{"folder", [](const auto& dir) { return dir.path().string(); }, FileRead::Failed, ""},
+        ReadCase{"missing file", [](const auto& dir) { return dir.file("none.bin"); }, FileRead::Failed, "",
+                 ENOENT},
+        ReadCase{"folder", [](const auto& dir) { return dir.path().string(); }, FileRead::Failed, "", EISDIR},
         ReadCase{"pipe without a writer",
                  [](const auto& dir) {
                      const std::string path = dir.file("fifo");

@@ -32,6 +32,8 @@
 #include <QWindow>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -755,9 +757,9 @@ TEST_F(TConfigFiles, AWriteFailureIsReported) {
     fs::create_directory(UserConfig / "busy.cfg");
     Choose(fmMain->mSaveConf, Cfg("busy.cfg"));
     Choose(fmMain->mSaveDec, Cfg("busy.cfg"));
-    // Russian first, naming the file, then the settings layer's own text.
-    const std::string shown = "Не удалось сохранить настройки в файл " + Cfg("busy.cfg") +
-                              ": Unable to write to " + Cfg("busy.cfg");
+    // Russian first, naming the file, then the system's reason.
+    const std::string shown =
+        "Не удалось сохранить настройки в файл " + Cfg("busy.cfg") + ": " + std::strerror(EISDIR);
     EXPECT_EQ(Messages.Texts, (std::vector<std::string>{shown, shown}));
     EXPECT_TRUE(fs::is_directory(UserConfig / "busy.cfg"));
     EXPECT_TRUE(fmMain->isVisible());

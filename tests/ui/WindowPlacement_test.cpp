@@ -47,7 +47,6 @@ const QRect SmallScreen(40, 30, 1024, 600);
 
 class TPlacement : public TStartup {
   protected:
-
     void StartInFront(std::uint8_t devNum) {
         Start(devNum);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fmMain));
@@ -75,10 +74,9 @@ TEST_P(MainWindowSize, OpensAtTheDesignedSizeWhereTheScreenAllows) {
     Start(255);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fmMain));
     const QSize designed = fmMain->sizeHint();
-    EXPECT_TRUE(c.screen.contains(fmMain->frameGeometry())) << fmMain->frameGeometry().x() << ","
-                                                            << fmMain->frameGeometry().y() << " "
-                                                            << fmMain->frameGeometry().width() << "x"
-                                                            << fmMain->frameGeometry().height();
+    EXPECT_TRUE(c.screen.contains(fmMain->frameGeometry()))
+        << fmMain->frameGeometry().x() << "," << fmMain->frameGeometry().y() << " "
+        << fmMain->frameGeometry().width() << "x" << fmMain->frameGeometry().height();
     if (c.designed) {
         EXPECT_EQ(fmMain->size(), designed);
     } else {
@@ -129,7 +127,8 @@ struct WindowCase {
     const char* name;
     void (*open)();
     TForm* (*window)();
-    bool reopen; // the road opens it again while it is shown
+    bool reopen;    // the road opens it again while it is shown
+    bool escCloses; // Esc closes it (not asserted for the others)
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
@@ -139,7 +138,8 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 // A control of the window that the Tab key reaches.
 bool HasFocusableControl(const QWidget* window) {
     for (const QWidget* w : window->findChildren<QWidget*>())
-        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
             return true;
     return false;
 }
@@ -152,20 +152,24 @@ void ToggleChainRow(int row) {
 }
 
 const WindowCase WindowCases[] = {
-    {"options", [] { fmMain->mConfig->trigger(); }, []() -> TForm* { return fmOptions; }, true},
-    {"about", [] { fmMain->mAbout->trigger(); }, []() -> TForm* { return fmVerInf; }, true},
-    {"help", [] { fmMain->mHelp->trigger(); }, []() -> TForm* { return fmHelp; }, true},
-    {"spectrum", [] { fmMain->mSpectr->trigger(); }, []() -> TForm* { return fmSpectr; }, false},
-    {"panorama", [] { fmMain->mPanorama->trigger(); }, []() -> TForm* { return fmPanorama; }, false},
-    {"constellation", [] { fmMain->mVectDiag->trigger(); }, []() -> TForm* { return fmVectDiag; }, false},
-    {"histogram", [] { fmMain->mHistogramm->trigger(); }, []() -> TForm* { return fmHistogramm; }, false},
+    {"options", [] { fmMain->mConfig->trigger(); }, []() -> TForm* { return fmOptions; }, true, true},
+    {"about", [] { fmMain->mAbout->trigger(); }, []() -> TForm* { return fmVerInf; }, true, false},
+    {"help", [] { fmMain->mHelp->trigger(); }, []() -> TForm* { return fmHelp; }, true, false},
+    {"spectrum", [] { fmMain->mSpectr->trigger(); }, []() -> TForm* { return fmSpectr; }, false, true},
+    {"panorama", [] { fmMain->mPanorama->trigger(); }, []() -> TForm* { return fmPanorama; }, false, true},
+    {"constellation", [] { fmMain->mVectDiag->trigger(); }, []() -> TForm* { return fmVectDiag; }, false,
+     true},
+    {"histogram", [] { fmMain->mHistogramm->trigger(); }, []() -> TForm* { return fmHistogramm; }, false,
+     true},
     // Its mark cannot be cleared: every click opens the decoder window.
-    {"decoder", [] { ToggleChainRow(0); }, []() -> TForm* { return fmDEC; }, true},
-    {"descrambler_after_decoder", [] { ToggleChainRow(2); }, []() -> TForm* { return fmDECMDescrmbl; }, false},
-    {"reed_solomon", [] { ToggleChainRow(4); }, []() -> TForm* { return fmRS; }, false},
-    {"descrambler_after_rs", [] { ToggleChainRow(6); }, []() -> TForm* { return fmMRSDescrmbl; }, false},
-    {"fec_result", [] { fmMain->bMFind1->click(); }, []() -> TForm* { return fmPUInfo; }, false},
-    {"information", [] { fmInfo->ShowInFront(); }, []() -> TForm* { return fmInfo; }, true},
+    {"decoder", [] { ToggleChainRow(0); }, []() -> TForm* { return fmDEC; }, true, false},
+    {"descrambler_after_decoder", [] { ToggleChainRow(2); }, []() -> TForm* { return fmDECMDescrmbl; }, false,
+     false},
+    {"reed_solomon", [] { ToggleChainRow(4); }, []() -> TForm* { return fmRS; }, false, false},
+    {"descrambler_after_rs", [] { ToggleChainRow(6); }, []() -> TForm* { return fmMRSDescrmbl; }, false,
+     false},
+    {"fec_result", [] { fmMain->bMFind1->click(); }, []() -> TForm* { return fmPUInfo; }, false, false},
+    {"information", [] { fmInfo->ShowInFront(); }, []() -> TForm* { return fmInfo; }, true, false},
 };
 
 class OperatorWindow : public TPlacement, public ::testing::WithParamInterface<WindowCase> {
@@ -329,16 +333,22 @@ TEST_F(TPlacement, TabReachesEveryControlOfTheMainWindow) {
 // Esc in the opened window acts on that window (the displays and the options window close, the
 // others keep it), never on the main window behind it.
 TEST_P(OperatorWindow, EscActsOnTheOpenedWindow) {
+    const WindowCase& c = GetParam();
     TForm* window = nullptr;
     ASSERT_NO_FATAL_FAILURE(window = OpenInFront());
     ASSERT_FALSE(HasFailure());
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window;
     QTest::keyClick(focus, Qt::Key_Escape);
-    QTest::qWait(300); // a button's shortcut presses it visibly, the click follows
-    EXPECT_TRUE(fmMain->isVisible());
-    if (window->isVisible()) {
-        EXPECT_EQ(QApplication::activeWindow(), window);
+    if (c.escCloses) {
+        // A button's shortcut presses it visibly, the click follows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "Esc left it open";
+    } else {
+        QTest::qWait(300); // time for a button's click
+        if (window->isVisible()) {
+            EXPECT_EQ(QApplication::activeWindow(), window);
+        }
     }
+    EXPECT_TRUE(fmMain->isVisible());
     EXPECT_TRUE(Messages.Texts.empty()) << testing::PrintToString(Messages.Texts);
 }
 

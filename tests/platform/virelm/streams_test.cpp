@@ -112,21 +112,20 @@ TEST_P(Laps, EveryBlockRefilledBeforeItsReaderHandedItBackIsCounted) {
     EXPECT_EQ(stats.overruns, c.overruns);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , Laps,
-    ::testing::Values(
-        // blocks 4..11 overwrite blocks 0..7 in the ring: eight laps
-        LapCase{"nobody reads: 12 blocks lap 8", 12, 0, false, 8},
-        LapCase{"every block handed back at once", 100, 1, true, 0},
-        // one block in hand, three more in the ring: just fits
-        LapCase{"each block held until the next", 100, 1, false, 0},
-        LapCase{"four at a time, handed back", 100, 4, true, 0},
-        // the reader holds block 4k + 3 while block 4k + 7 begins (k = 0..23): never more than
-        // four signals pending, yet 24 blocks refilled under the reader
-        LapCase{"four at a time, the last one held", 100, 4, false, 24},
-        // block 5k is overwritten by block 5k + 4 before the reader comes (k = 0..19)
-        LapCase{"five at a time, handed back", 100, 5, true, 20}),
-    [](const auto& info) { return testsupport::IndexedName(info, info.param.what); });
+INSTANTIATE_TEST_SUITE_P(, Laps,
+                         ::testing::Values(
+                             // blocks 4..11 overwrite blocks 0..7 in the ring: eight laps
+                             LapCase{"nobody reads: 12 blocks lap 8", 12, 0, false, 8},
+                             LapCase{"every block handed back at once", 100, 1, true, 0},
+                             // one block in hand, three more in the ring: just fits
+                             LapCase{"each block held until the next", 100, 1, false, 0},
+                             LapCase{"four at a time, handed back", 100, 4, true, 0},
+                             // the reader holds block 4k + 3 while block 4k + 7 begins (k = 0..23): never
+                             // more than four signals pending, yet 24 blocks refilled under the reader
+                             LapCase{"four at a time, the last one held", 100, 4, false, 24},
+                             // block 5k is overwritten by block 5k + 4 before the reader comes (k = 0..19)
+                             LapCase{"five at a time, handed back", 100, 5, true, 20}),
+                         [](const auto& info) { return testsupport::IndexedName(info, info.param.what); });
 
 TEST_F(Streams, LapsCountUntilResetAndADmaRestartStartsTheRingAfresh) {
     ProgramChannel(dev, 0, 1000000, 1000, 1);
@@ -250,6 +249,66 @@ TEST_F(Streams, ProducerThreadsSignalEveryBlockInRingOrder) {
     ASSERT_EQ(MasterStop(&dev), VIRELM_OK);
     EXPECT_EQ(event->pending(), 0u);
     EXPECT_EQ(event->wait(100), platform::NamedEvent::WaitResult::Timeout) << "nothing after DMA stop";
+}
+
+// The pace on a virtual clock that only the test moves: each block's signal time is exact.
+class VirtualPace : public Streams {
+  protected:
+    static constexpr unsigned Ch = 5;
+    // 2048-byte blocks of two bytes per symbol at 40 kHz.
+    static constexpr double P = 2048 / (2 * 40e3);
+
+    void SetUp() override {
+        Open(SimConfig::Defaults(), false);
+        ProgramChannel(dev, Ch, 1000000, 40, 1);
+        SetSizes(Ch, 2048);
+        StartDma(dev);
+        SimBoardControl::UseVirtualTime(dev);
+        Write(dev, 0x170 + Ch, OutputWord(7, true, 2));
+    }
+    // The time the producer waits for next; the blocks signalled meanwhile took the time now.
+    double Settle() {
+        const double until = SimBoardControl::PacedWaitUntil(dev, Ch);
+        EXPECT_GT(until, Now) << "the producer does not wait for the clock";
+        while (Signalled.size() < SimBoardControl::Stats(dev, Ch).blocks)
+            Signalled.push_back(Now);
+        return until;
+    }
+    void AdvanceTo(double t) {
+        Now = t;
+        SimBoardControl::AdvanceTimeTo(dev, t);
+    }
+    double Now = 0;
+    std::vector<double> Signalled; // virtual time of each block's signal
+};
+
+// A slot is refilled no sooner than three block intervals after its block was signalled: a
+// producer held up by 1.5 intervals at block 0 makes block 1 at once (its time has come) but block
+// 4, which refills block 0's slot, half an interval after its own time.
+TEST_F(VirtualPace, NoSlotIsRefilledSoonerThanThreeIntervalsAfterItsBlock) {
+    EXPECT_NEAR(Settle(), P, 1e-7) << "block 0 takes one interval";
+    AdvanceTo(2.5 * P); // held up
+    while (Signalled.size() < 9 && !HasFailure())
+        AdvanceTo(Settle());
+    const std::vector<double> expected{2.5, 2.5, 3, 4, 5.5, 6, 7, 8, 9};
+    ASSERT_EQ(Signalled.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n)
+        EXPECT_NEAR(Signalled[n], expected[n] * P, 1e-7) << "block " << n;
+    for (std::size_t n = 4; n < Signalled.size(); ++n)
+        EXPECT_GE(Signalled[n] + 1e-7, Signalled[n - 4] + 3 * P) << "block " << n;
+}
+
+// A change of pace ends the wait under the old pace: the block in progress is begun again at the
+// new one.
+TEST_F(VirtualPace, AChangeOfPaceEndsTheWaitOfTheOldOne) {
+    EXPECT_NEAR(Settle(), P, 1e-7);
+    SimBoardControl::SetSpeed(4);
+    EXPECT_NEAR(Settle(), P / 4, 1e-7) << "four times the pace from now";
+    auto event = Event(Ch);
+    ASSERT_NE(event, nullptr);
+    SimBoardControl::SetSpeed(0); // as fast as possible: the virtual clock stands still
+    for (int n = 0; n < 8; ++n)
+        ASSERT_EQ(event->wait(10000), platform::NamedEvent::WaitResult::Signaled) << n;
 }
 
 TEST_F(Streams, AsFastAsPossible) {
