@@ -29,7 +29,7 @@ constexpr int HarmSeparator = 4; // cbHarm's item "---------"
 
 // Least rise of the clock's lines above the spectrum's median, dB: the lines of a signal raised to
 // its power stand 20 dB and more above it; the strongest noise bins of an average of 20 spectra
-// some 5 dB, of a single spectrum some 11 dB (a pair of them, symmetric, less).
+// some 5 dB, of a single spectrum some 11 dB (both of a symmetric pair seldom as much).
 constexpr float ClockLineRiseDb = 12;
 
 const char* const NotInteger = "Параметр - целое число в диапазоне 1..";
