@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -13,6 +15,9 @@ std::uint32_t ArgMax(const float* V, std::uint32_t From, std::uint32_t To) {
             best = k;
     return best;
 }
+
+// Half-width of a line's main lobe under the Blackman window, bins.
+constexpr std::int64_t MainLobe = 3;
 
 } // namespace
 
@@ -51,6 +56,67 @@ float FindPeakFreq(const float* Values, std::uint32_t N, float StepX, float F1, 
     }
     const auto wrap = [&](std::int64_t b) { return static_cast<std::uint32_t>((b + n) % n); };
     return offset(ArgMax(Values, wrap(c), wrap(e)));
+}
+
+std::optional<TClockLines> FindClockLines(const float* Values, std::uint32_t N, float StepX, float HalfWidth,
+                                          float Band, float MinRise) {
+    if (Values == nullptr || N < 2 || !(StepX > 0) || !std::isfinite(StepX) || !std::isfinite(HalfWidth) ||
+        !std::isfinite(Band) || std::isnan(MinRise))
+        return std::nullopt;
+    const std::int64_t n = N;
+    const double half = static_cast<double>(n / 2);
+    // In bins; a view wider than the span counts as the span, its bands keeping their share.
+    double width = static_cast<double>(HalfWidth) / StepX, band = static_cast<double>(Band) / StepX;
+    if (width > half) {
+        band *= half / width;
+        width = half;
+    }
+    if (!(width > 0))
+        return std::nullopt;
+    const auto outer = static_cast<std::int64_t>(std::nearbyint(width));
+    const double innerBins = std::nearbyint(width - band);
+    // The nearest bin looked at (one of play inside) lies beyond the carrier line's main lobe.
+    const auto inner =
+        static_cast<std::int64_t>(std::clamp(innerBins, static_cast<double>(MainLobe + 2), half + 1));
+    if (inner > outer)
+        return std::nullopt;
+
+    const std::int64_t c = ArgMax(Values, 0, N - 1);
+    const auto at = [&](std::int64_t rel) { return Values[((c + rel) % n + n) % n]; };
+    // The strongest of the bins Rel - 1 .. Rel + 1 from the carrier line (the first on ties).
+    const auto line = [&](std::int64_t rel) {
+        std::int64_t best = rel - 1;
+        for (std::int64_t k = rel; k <= rel + 1; ++k)
+            if (at(k) > at(best))
+                best = k;
+        return best;
+    };
+    // A line stands above the bin just beyond its main lobe towards the carrier line: the carrier
+    // line's own skirt, falling away from it, is no line. (Outwards may lie the other clock line,
+    // folded over the edge close by.)
+    const auto peak = [&](std::int64_t rel) {
+        return at(rel) > at(rel < 0 ? rel + MainLobe + 1 : rel - MainLobe - 1);
+    };
+    std::int64_t below = 0, above = 0;
+    float weaker = -std::numeric_limits<float>::infinity();
+    for (std::int64_t r = inner; r <= outer; ++r) {
+        const std::int64_t lo = line(-r), hi = line(r);
+        const float w = std::min(at(lo), at(hi));
+        if (w > weaker && peak(lo) && peak(hi)) {
+            weaker = w;
+            below = lo;
+            above = hi;
+        }
+    }
+
+    std::vector<float> sorted(Values, Values + N);
+    const auto middle = sorted.begin() + n / 2;
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    if (!(weaker >= *middle + MinRise))
+        return std::nullopt;
+    const std::int64_t carrier = c < n - n / 2 ? c : c - n;
+    return TClockLines{static_cast<float>(static_cast<double>(carrier + below) * StepX),
+                       static_cast<float>(static_cast<double>(carrier + above) * StepX)};
 }
 
 double FindLocalMax(const double* Points, std::uint32_t Count, std::int64_t Index, float StepX) {

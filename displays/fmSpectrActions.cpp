@@ -27,6 +27,11 @@ namespace {
 
 constexpr int HarmSeparator = 4; // cbHarm's item "---------"
 
+// Least rise of the clock's lines above the spectrum's median, dB: the lines of a signal raised to
+// its power stand 20 dB and more above it; the strongest noise bins of an average of 20 spectra
+// some 5 dB, of a single spectrum some 11 dB (both of a symmetric pair seldom as much).
+constexpr float ClockLineRiseDb = 12;
+
 const char* const NotInteger = "Параметр - целое число в диапазоне 1..";
 const char* const NotReal = "Параметр - вещественное число";
 
@@ -118,17 +123,15 @@ void TfmSpectr::bbMaxTIClick() {
     const float min = static_cast<float>(iXYPlotSpectr->XAxis().CurrentMin());
     const float max = static_cast<float>(iXYPlotSpectr->XAxis().CurrentMax());
     const float s = 0.4f * (max - min);
-    const float f1 = FindPeakFreq(FDrawn, FFT_Size, Step_X, min, min + s);
-    const float f2 = FindPeakFreq(FDrawn, FFT_Size, Step_X, max - s, max);
-    // The strongest bin on a band's outer edge is no line inside the band: the clock lines lie
-    // on the spectrum's edge (where it folds over) when the clock is right, or beyond the view.
-    // The clock then stays as it is.
-    const auto onOuterEdge = [this](float f, float edge) {
-        return SpanBin(FFT_Size, Step_X, f) == SpanBin(FFT_Size, Step_X, edge);
-    };
-    if (onOuterEdge(f1, min) || onOuterEdge(f2, max))
-        return;
-    SetClock(RoundKHz(ClampSpectrClock(std::fabs(static_cast<double>(f2) - f1) / 2), DecSeparator).Value);
+    // The bands lie symmetric about the carrier line, wherever the carrier offset puts it (the
+    // spectrum runs without tracking).
+    const std::optional<TClockLines> lines =
+        FindClockLines(FDrawn, FFT_Size, Step_X, (max - min) / 2, s, ClockLineRiseDb);
+    if (!lines)
+        return; // no pair of lines: the clock stays as it is
+    SetClock(
+        RoundKHz(ClampSpectrClock(std::fabs(static_cast<double>(lines->F2) - lines->F1) / 2), DecSeparator)
+            .Value);
 }
 
 void TfmSpectr::cbHarmChange(int Index) {

@@ -1,10 +1,12 @@
-// Peak searches of the spectrum window: any range, however far zoomed, stays inside the arrays.
+// Peak searches of the spectrum window: any range, however far zoomed, stays inside the arrays;
+// the clock's pair of lines is found about the carrier line wherever it stands.
 #include "SpectrumPeaks.h"
 
 #include "CaseName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -80,6 +82,132 @@ TEST(SpanBins, NearestBinHeldWithinTheDrawnSpan) {
     EXPECT_EQ(SpanBin(1023, 2.0f, 1e9), 511); // odd N: -511 .. 511
     EXPECT_EQ(SpanBin(1024, 0.0f, 10.0), 0);
     EXPECT_EQ(SpanBin(0, 2.0f, 10.0), 0);
+}
+
+// The clock's pair of lines about the carrier line ------------------------------------------------
+
+namespace {
+
+constexpr float Half = Step * N / 2;    // half the span, kHz: the widest half view
+constexpr float FullBand = 0.8f * Half; // 40 % of the widest view
+constexpr float Rise = 12;              // dB above the median
+
+// A floor of -80 dB with a ripple of +-1.5 dB (median -80), lines at signed bins relative to
+// bin 0 with their levels; each line's neighbours 6 dB below it, as a windowed line's main lobe.
+std::vector<float> Floor(const std::vector<std::pair<int, float>>& lines) {
+    std::vector<float> v(N);
+    for (std::uint32_t k = 0; k < N; ++k)
+        v[k] = -80.0f + 0.5f * static_cast<float>(static_cast<int>((k * 37) % 7) - 3);
+    const auto at = [&](int bin) -> float& {
+        return v[static_cast<std::size_t>(((bin % static_cast<int>(N)) + static_cast<int>(N)) %
+                                          static_cast<int>(N))];
+    };
+    for (auto [bin, level] : lines) {
+        at(bin - 1) = std::max(at(bin - 1), level - 6);
+        at(bin + 1) = std::max(at(bin + 1), level - 6);
+        at(bin) = level;
+    }
+    return v;
+}
+
+struct TClockLinesCase {
+    const char* Name;
+    std::vector<std::pair<int, float>> Lines; // signed bins, dB; the strongest is the carrier line
+    float HalfWidth;                          // kHz
+    float Band;                               // kHz
+    int Low, High;                            // bins of the pair found (unwrapped); Low > High: none
+};
+
+// Carrier lines at -20 dB, clock lines at -50 dB (30 dB above the floor). N = 1024 bins of
+// 2 kHz: the span folds over at +-512 bins.
+const TClockLinesCase ClockLinesCases[] = {
+    {"right clock: one line on the fold", {{0, -20}, {-512, -50}}, Half, FullBand, -512, 512},
+    {"right clock, carrier line 25 bins up",
+     {{25, -20}, {25 - 512, -50}},
+     Half,
+     FullBand,
+     25 - 512,
+     25 + 512},
+    {"right clock, carrier line 200 bins down", {{-200, -20}, {312, -50}}, Half, FullBand, -712, 312},
+    {"clock set high: both lines inside", {{-40, -20}, {-440, -50}, {360, -50}}, Half, FullBand, -440, 360},
+    {"band wraps past the edge", {{300, -20}, {-150, -50}, {750 - 1024, -50}}, Half, FullBand, -150, 750},
+    {"one bin of play each side", {{10, -20}, {-290, -50}, {311, -50}}, Half, FullBand, -290, 311},
+    {"a stronger lone line is no pair",
+     {{0, -20}, {-300, -50}, {300, -50}, {-400, -30}},
+     Half,
+     FullBand,
+     -300,
+     300},
+    {"of two pairs the stronger",
+     {{0, -20}, {-300, -50}, {300, -50}, {-400, -45}, {400, -40}},
+     Half,
+     FullBand,
+     -400,
+     400},
+    {"zoomed view keeps its pair", {{0, -20}, {-30, -50}, {30, -50}}, 40 * Step, 32 * Step, -30, 30},
+    {"noise only", {}, Half, FullBand, 1, 0},
+    {"carrier line alone", {{0, -20}}, Half, FullBand, 1, 0},
+    {"a line on one side only", {{0, -20}, {300, -50}}, Half, FullBand, 1, 0},
+    {"lines asymmetric by five bins", {{0, -20}, {-300, -50}, {305, -50}}, Half, FullBand, 1, 0},
+    {"a pair just below the rise", {{0, -20}, {-300, -68.5f}, {300, -68.5f}}, Half, FullBand, 1, 0},
+    {"a pair just above the rise", {{0, -20}, {-300, -67.5f}, {300, -67.5f}}, Half, FullBand, -300, 300},
+    {"a pair inside the bands' inner end", {{0, -20}, {-40, -50}, {40, -50}}, Half, FullBand, 1, 0},
+    {"a pair beyond a zoomed view", {{0, -20}, {-300, -50}, {300, -50}}, 100 * Step, 80 * Step, 1, 0},
+};
+
+void PrintTo(const TClockLinesCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ClockLines : public ::testing::TestWithParam<TClockLinesCase> {};
+
+} // namespace
+
+TEST_P(ClockLines, FindsThePairSymmetricAboutTheCarrierLine) {
+    const TClockLinesCase& c = GetParam();
+    const std::vector<float> v = Floor(c.Lines);
+    const std::optional<TClockLines> found = FindClockLines(v.data(), N, Step, c.HalfWidth, c.Band, Rise);
+    if (c.Low > c.High) {
+        EXPECT_FALSE(found) << found->F1 << " " << found->F2;
+        return;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_FLOAT_EQ(found->F1, c.Low * Step);
+    EXPECT_FLOAT_EQ(found->F2, c.High * Step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectra, ClockLines, ::testing::ValuesIn(ClockLinesCases),
+                         [](const auto& info) { return testsupport::IndexedName(info, info.param.Name); });
+
+// A carrier line whose skirt falls 1 dB a bin on both sides is symmetric about it but no pair of
+// lines, however high above the floor.
+TEST(ClockLinesSkirt, TheCarrierLinesSlopeIsNoLine) {
+    std::vector<float> v = Floor({});
+    for (int d = 0; d < 60; ++d) {
+        v[static_cast<std::size_t>(d)] = -10.0f - d;
+        v[static_cast<std::size_t>(N - d) % N] = -10.0f - d;
+    }
+    EXPECT_FALSE(FindClockLines(v.data(), N, Step, 40 * Step, 32 * Step, Rise));
+}
+
+TEST(ClockLinesInputs, UnusableInputsFindNothing) {
+    const std::vector<float> v = Floor({{0, -20}, {-300, -50}, {300, -50}});
+    ASSERT_TRUE(FindClockLines(v.data(), N, Step, Half, FullBand, Rise));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(FindClockLines(nullptr, N, Step, Half, FullBand, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), 1, Step, Half, FullBand, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), N, 0.0f, Half, FullBand, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), N, nan, Half, FullBand, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), N, Step, nan, FullBand, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), N, Step, Half, inf, Rise));
+    EXPECT_FALSE(FindClockLines(v.data(), N, Step, Half, FullBand, nan));
+    EXPECT_FALSE(FindClockLines(v.data(), N, Step, -Half, FullBand, Rise));
+    // A view zoomed out beyond the span searches no further than its edge.
+    const std::optional<TClockLines> wide = FindClockLines(v.data(), N, Step, 1e9f, 0.8e9f, Rise);
+    ASSERT_TRUE(wide);
+    EXPECT_FLOAT_EQ(wide->F1, -300 * Step);
+    EXPECT_FLOAT_EQ(wide->F2, 300 * Step);
 }
 
 TEST(LocalMax, SearchesFiveHundredPointsEachSideWithinTheDrawnPoints) {

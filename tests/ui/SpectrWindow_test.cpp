@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 using virelm::sim::SimBoardControl;
 using namespace demodreg;
@@ -54,6 +55,21 @@ class TSpectr : public TSpectrRig {
         s += std::string(6 - decimals, '0');
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
+    }
+    // N samples at Fs (kHz) of what a signal raised to its power shows: its carrier line at
+    // CarrierLine kHz and lines at Lines (kHz), each half as strong.
+    static std::vector<std::int16_t>
+    WithCarrierLine(std::uint32_t N, double Fs, const std::vector<double>& Lines, double CarrierLine = 0) {
+        auto block = Block(N, Fs, Lines);
+        const auto carrier = Block(N, Fs, {CarrierLine}, 8000);
+        for (std::size_t k = 0; k < block.size(); ++k)
+            block[k] = static_cast<std::int16_t>(block[k] + carrier[k]);
+        return block;
+    }
+    // The same with the clock's lines HalfSpacing kHz either side of the carrier line.
+    static std::vector<std::int16_t> ClockLines(std::uint32_t N, double Fs, double HalfSpacing,
+                                                double CarrierLine = 0) {
+        return WithCarrierLine(N, Fs, {CarrierLine - HalfSpacing, CarrierLine + HalfSpacing}, CarrierLine);
     }
 };
 
@@ -362,16 +378,12 @@ TEST_F(TSpectr, CarrierStaysWithinTheInputModesRange) {
 
 // Clock button --------------------------------------------------------------------------------------
 
-TEST_F(TSpectr, ClockFromTheOuterLinesOfTheVisibleRange) {
+TEST_F(TSpectr, ClockFromTheLinesAboutTheCarrierLine) {
     StartBoard();
     Open();
     TfmSpectr& w = *fmSpectr;
-    // Lines at -500 and +500 kHz, a stronger one at 0 kHz outside both outer 40 % of the view.
-    auto block = Block(16384, 2000, {-Bin * 4096, Bin * 4096});
-    const auto centre = Block(16384, 2000, {0}, 8000);
-    for (std::size_t k = 0; k < block.size(); ++k)
-        block[k] = static_cast<std::int16_t>(block[k] + centre[k]);
-    Feed(block, 2000);
+    // The carrier line at 0 kHz, the clock's lines at -500 and +500 kHz.
+    Feed(ClockLines(16384, 2000, Bin * 4096), 2000);
     SimBoardControl::ClearLogs();
     QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
     EXPECT_TRUE(Questions.empty());
@@ -381,29 +393,58 @@ TEST_F(TSpectr, ClockFromTheOuterLinesOfTheVisibleRange) {
     EXPECT_FALSE(WritesTo(RegClock + Ch).empty());
 }
 
+// A line on one side of the carrier line only, or the carrier line alone, over noise: no pair,
+// and the clock stays.
+TEST_F(TSpectr, ClockStaysWithoutAPairOfLines) {
+    StartBoard();
+    Open();
+    TfmSpectr& w = *fmSpectr;
+    std::mt19937 noise(7);
+    // The samples plus noise of about 40 units (16384 = 1), as a receiver's baseband has.
+    const auto noisy = [&](std::vector<std::int16_t> block) {
+        for (std::int16_t& v : block)
+            v = static_cast<std::int16_t>(v + static_cast<int>(noise() % 129) +
+                                          static_cast<int>(noise() % 129) - 128);
+        return block;
+    };
+    SimBoardControl::ClearLogs();
+    for (const auto& block : {WithCarrierLine(16384, 2000, {Bin * 4096}), WithCarrierLine(16384, 2000, {})}) {
+        for (int i = 0; i < 20; ++i)
+            Feed(noisy(block), 2000);
+        QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+    }
+    EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], Clock);
+    EXPECT_FALSE(w.ClockSetted);
+    EXPECT_TRUE(WritesTo(RegClock + Ch).empty());
+    EXPECT_TRUE(Questions.empty());
+    EXPECT_TRUE(Messages.Texts.empty());
+}
+
 TEST_F(TSpectr, ClockFoundWithoutCursorsIsHeldWithinItsRange) {
     StartBoard();
     Open();
     TfmSpectr& w = *fmSpectr;
-    // Two lines 2 kHz apart: 1 kHz, raised to 2.9 kHz.
-    Feed(Block(16384, 2000, {-Bin * 8, Bin * 8}), 2000);
+    // Lines 2 kHz apart: 1 kHz, raised to 2.9 kHz.
+    Feed(ClockLines(16384, 2000, Bin * 8), 2000);
     w.iXYPlotSpectr->XAxis().SetCurrentRange(-5, 5);
     QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 2.9);
     // Lines 3600 kHz apart at 4000 kHz: 1800 kHz, lowered to 1457 kHz.
     BoardObj->MCClockFreq[Ch] = 1000;
-    Feed(Block(16384, 4000, {-1800, 1800}), 4000);
+    Feed(ClockLines(16384, 4000, 1800), 4000);
     w.iXYPlotSpectr->XAxis().SetCurrentRange(-2000, 2000);
     QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(BoardObj->MCClockFreq[Ch], 1457);
 }
 
-// A signal of 980 kHz shows its clock lines at +-980 kHz; the baseband runs at twice the clock
-// set, so a right clock puts them on the spectrum's edge, where the band folds over. Repeated
-// presses reach the signal's clock and then keep it instead of walking away.
+// A signal of 980 kHz shows its clock lines 980 kHz either side of its carrier line; the
+// baseband runs at twice the clock set, so a right clock puts both on the one bin where the band
+// folds over, wherever the carrier line stands. Repeated presses reach the signal's clock and
+// then keep it instead of walking away.
 struct ClockWalkCase {
     const char* name;
-    double start; // kHz, the channel's clock before the first press
+    double start;       // kHz, the channel's clock before the first press
+    double carrierLine; // kHz from the channel's carrier
 };
 
 void PrintTo(const ClockWalkCase& c, std::ostream* os) {
@@ -423,9 +464,12 @@ TEST_P(ClockPresses, ReachTheSignalsClockAndKeepIt) {
     std::vector<double> clocks;
     for (int press = 0; press < 6; ++press) {
         const double fs = 2 * BoardObj->MCClockFreq[Ch];
-        Feed(Block(16384, fs, {-Signal, Signal}), fs);
-        Feed(Block(16384, fs, {-Signal, Signal}), fs);
+        const auto block = ClockLines(16384, fs, Signal, GetParam().carrierLine);
+        Feed(block, fs);
+        Feed(block, fs);
+        w.ClockSetted = false;
         QTest::mouseClick(w.bbMaxTI, Qt::LeftButton);
+        EXPECT_TRUE(w.ClockSetted); // measured, not left alone
         clocks.push_back(BoardObj->MCClockFreq[Ch]);
     }
     EXPECT_TRUE(Questions.empty());
@@ -435,10 +479,13 @@ TEST_P(ClockPresses, ReachTheSignalsClockAndKeepIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ClockPresses,
-                         ::testing::Values(ClockWalkCase{"right", 980},
-                                           ClockWalkCase{"a_third_bin_high", 980.04},
-                                           ClockWalkCase{"one_kHz_high", 981},
-                                           ClockWalkCase{"ten_kHz_high", 990}),
+                         ::testing::Values(ClockWalkCase{"right", 980, 0},
+                                           ClockWalkCase{"right_carrier_line_6_kHz_up", 980, 6},
+                                           ClockWalkCase{"right_carrier_line_300_kHz_down", 980, -300},
+                                           ClockWalkCase{"a_third_bin_high", 980.04, 0},
+                                           ClockWalkCase{"one_kHz_high", 981, 0},
+                                           ClockWalkCase{"ten_kHz_high", 990, 0},
+                                           ClockWalkCase{"ten_kHz_high_carrier_line_3_kHz_up", 990, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TSpectr, ClockFromTheCursorsTakesTheLocalMaximaAndAsks) {
