@@ -120,28 +120,37 @@ void TVirelHWClass::SetKindOFModulation_M(std::uint8_t ch) {
     });
 }
 
-void TVirelHWClass::GetSyncStatus_M(std::uint8_t ch) {
+bool TVirelHWClass::GetSyncStatus_M(std::uint8_t ch) {
     TLock lock(*this);
     if (Offline() || ch >= ChannelCount)
-        return;
+        return true;
+    bool read = false;
     lock.Guard([&] {
-        const std::uint32_t s = ReadPort(RegStatus + ch);
+        std::uint32_t s = 0;
+        if (!ReadRegister(RegStatus + ch, s))
+            return;
         DEM_80 = s;
         SyncCarrFreq_M[ch] = !BitObject.GetBits(31, s);
         SyncClockFreq_M[ch] = !BitObject.GetBits(23, s);
+        read = true;
     });
+    return read;
 }
 
-void TVirelHWClass::GetMeasure_M(std::uint8_t ch) {
+bool TVirelHWClass::GetMeasure_M(std::uint8_t ch) {
     TLock lock(*this);
     if (Offline() || ch >= ChannelCount)
-        return;
+        return true;
+    bool read = false;
     lock.Guard([&] {
-        const std::uint32_t m = ReadPort(RegClockMeas + ch);
+        std::uint32_t m = 0, r = 0;
+        if (!ReadRegisterPair(RegClockMeas + ch, m, RegMode + ch, r))
+            return;
         DEM_20 = m;
-        const std::uint32_t r = ReadPort(RegMode + ch);
         DEM_B0 = r;
         MCCarrFreqMeas[ch] = demod::MeasuredCarrierMHz(r, CentralFreq);
         MCClockFreqMeas[ch] = demod::MeasuredClockMHz(m, Kvps[ch], Kdec[ch]);
+        read = true;
     });
+    return read;
 }

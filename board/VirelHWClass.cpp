@@ -29,30 +29,49 @@ TVirelHWClass::TLock::TLock(TVirelHWClass& B) : Board(B) {
     ++Board.LockDepth;
 }
 
+namespace {
+
+// Shows the box; a driver failure's box is then marked closed (also when showing it failed).
+// The board object may have been freed while the box was open: only Failures is used after it.
+void ShowBox(const std::string& Text, std::optional<TDriverCall> Call, TDriverFailures& Failures) noexcept {
+    try {
+        platform::Messages().error(Text);
+    } catch (...) {
+    }
+    if (Call)
+        Failures.BoxClosed(*Call);
+}
+
+} // namespace
+
 TVirelHWClass::TLock::~TLock() {
-    std::vector<std::string> texts;
+    std::vector<TPendingBox> boxes;
+    std::shared_ptr<TDriverFailures> failures;
     bool quit = false;
     if (--Board.LockDepth == 0) {
-        texts.swap(Board.Pending);
+        boxes.swap(Board.Pending);
+        if (!boxes.empty())
+            failures = Board.Failures;
         quit = Board.QuitPending;
         Board.QuitPending = false;
     }
     Board.BoardLock.unlock();
+    for (const TPendingBox& box : boxes)
+        ShowBox(box.Text, box.Call, *failures);
     try {
-        for (const std::string& text : texts)
-            platform::Messages().error(text);
         if (quit)
             platform::Exit().requestQuit(1);
     } catch (...) {
     }
 }
 
-void TVirelHWClass::Report(std::string Text) {
+void TVirelHWClass::Report(std::string Text, std::optional<TDriverCall> Call) {
     if (LockDepth > 0) {
-        Pending.push_back(std::move(Text));
+        Pending.push_back({std::move(Text), Call});
         return;
     }
-    platform::Messages().error(Text);
+    const std::shared_ptr<TDriverFailures> failures = Failures;
+    ShowBox(Text, Call, *failures);
 }
 
 void TVirelHWClass::InternalError() noexcept {
@@ -63,19 +82,24 @@ void TVirelHWClass::InternalError() noexcept {
     }
 }
 
-bool TVirelHWClass::Check(std::int32_t Result) {
+bool TVirelHWClass::Check(TDriverCall Call, std::int32_t Result) {
     RetValue = Result;
-    if (Result == 0)
+    if (Result == 0) {
+        Failures->Succeeded(Call);
         return true;
-    const char* text = GetErrorMessage();
-    Report(text ? text : "");
+    }
+    if (Failures->Failed(Call)) {
+        const char* text = GetErrorMessage();
+        Report(text ? text : "", Call);
+    }
     return false;
 }
 
 // Life cycle ---------------------------------------------------------------------------------
 
 TVirelHWClass::TVirelHWClass(std::uint8_t DeviceNumber) : DeviceNum(DeviceNumber) {
-    BoardKind = static_cast<std::uint8_t>(ReadPort(6) >> 24);
+    // A generation that cannot be read counts as 0, as without a board.
+    BoardKind = static_cast<std::uint8_t>(TryReadPort(6).value_or(0) >> 24);
 }
 
 TVirelHWClass::~TVirelHWClass() {
@@ -122,7 +146,7 @@ bool TVirelHWClass::LoadImage(const std::string& FPGAName, const std::string& Fi
             }
             const std::int32_t result = Ram ? RAMLoad(&DeviceNum, FileName.c_str())
                                             : FPGALoad(&DeviceNum, FPGAName.c_str(), FileName.c_str());
-            if (!Check(result))
+            if (!Check(Ram ? TDriverCall::RAMLoad : TDriverCall::FPGALoad, result))
                 outcome = Outcome::Failed;
         });
     } // the box is shown here, before anything ends
@@ -156,7 +180,7 @@ void TVirelHWClass::SetCarrierFreq(double Freq) {
         return;
     lock.Guard([&] {
         double hz = Freq * 1000.0;
-        Check(SetCarrierMulti(&DeviceNum, &hz));
+        Check(TDriverCall::SetCarrierMulti, SetCarrierMulti(&DeviceNum, &hz));
     });
 }
 
@@ -220,8 +244,10 @@ bool TVirelHWClass::InitializeHW_M() {
         TLock lock(*this);
         lock.Guard([&] {
             RetValue = ADCLoadMulti(&DeviceNum);
-            if (RetValue != 0)
-                Report("Не удалось загрузить АЦП!");
+            if (RetValue == 0)
+                Failures->Succeeded(TDriverCall::ADCLoadMulti);
+            else if (Failures->Failed(TDriverCall::ADCLoadMulti))
+                Report("Не удалось загрузить АЦП!", TDriverCall::ADCLoadMulti);
         });
     }
     // The main window's "РРУ1" box follows the stored manual flag (its click handler programs the
@@ -257,14 +283,15 @@ bool TVirelHWClass::InitializeHW_M() {
 
 // Identity and temperature -------------------------------------------------------------------
 
-std::string TVirelHWClass::FetchText(std::int32_t (*Call)(std::uint8_t*, char*), TText16& Field) {
+std::string TVirelHWClass::FetchText(TDriverCall Kind, std::int32_t (*Call)(std::uint8_t*, char*),
+                                     TText16& Field) {
     std::string result;
     TLock lock(*this);
     if (Offline())
         return result;
     lock.Guard([&] {
         char buffer[16] = {};
-        if (!Check(Call(&DeviceNum, buffer)))
+        if (!Check(Kind, Call(&DeviceNum, buffer)))
             return;
         result = Text16(buffer);
         Field.Length = static_cast<std::uint8_t>(result.size());
@@ -274,18 +301,25 @@ std::string TVirelHWClass::FetchText(std::int32_t (*Call)(std::uint8_t*, char*),
 }
 
 std::string TVirelHWClass::GetHardwareSN() {
-    return FetchText(GetModuleSerialNumber, HardwareSN);
+    return FetchText(TDriverCall::GetModuleSerialNumber, GetModuleSerialNumber, HardwareSN);
 }
 
 std::string TVirelHWClass::GetModuleVerHardware() {
-    return FetchText(GetModuleVersion, ModuleNumber);
+    return FetchText(TDriverCall::GetModuleVersion, GetModuleVersion, ModuleNumber);
 }
 
-void TVirelHWClass::GetFPGATemp() {
+bool TVirelHWClass::GetFPGATemp() {
     TLock lock(*this);
     if (Offline())
-        return;
-    lock.Guard([&] { Check(GetFPGATemperature(&DeviceNum, &FPGATemp)); });
+        return true;
+    bool read = false;
+    lock.Guard([&] {
+        float degrees = FPGATemp;
+        read = Check(TDriverCall::GetFPGATemperature, GetFPGATemperature(&DeviceNum, &degrees));
+        if (read)
+            FPGATemp = degrees;
+    });
+    return read;
 }
 
 void TVirelHWClass::GetDevParams() {
@@ -309,7 +343,8 @@ void TVirelHWClass::GetDevParams() {
         } else {
             DevPar.LCSerial = "N/A";
         }
-        DevPar.InterfaceVer = static_cast<std::uint8_t>(ReadPort(6) >> 24);
+        if (const std::optional<std::uint32_t> word = TryReadPort(6))
+            DevPar.InterfaceVer = static_cast<std::uint8_t>(*word >> 24);
     });
 }
 
@@ -321,9 +356,9 @@ void TVirelHWClass::StartMaster() {
         return;
     lock.Guard([&] {
         MasterStarted = true;
-        Check(MasterLoad(&DeviceNum, &MemoryData));
+        Check(TDriverCall::MasterLoad, MasterLoad(&DeviceNum, &MemoryData));
         std::uint32_t mode = MasterMode;
-        Check(MasterStart(&DeviceNum, &mode)); // also after a failed MasterLoad
+        Check(TDriverCall::MasterStart, MasterStart(&DeviceNum, &mode)); // also after a failed MasterLoad
     });
 }
 
@@ -333,7 +368,7 @@ void TVirelHWClass::StopMaster() {
         return;
     lock.Guard([&] {
         MasterStarted = false;
-        Check(MasterStop(&DeviceNum));
+        Check(TDriverCall::MasterStop, MasterStop(&DeviceNum));
     });
 }
 
@@ -341,7 +376,7 @@ void TVirelHWClass::GetBuffers() {
     TLock lock(*this);
     if (Offline())
         return;
-    lock.Guard([&] { Check(MasterGetBuffers(&DeviceNum, &MemoryData)); });
+    lock.Guard([&] { Check(TDriverCall::MasterGetBuffers, MasterGetBuffers(&DeviceNum, &MemoryData)); });
 }
 
 BlockDescriptor* TVirelHWClass::Block(int Index) const {
@@ -388,21 +423,46 @@ void TVirelHWClass::SetBuffersSize() {
 
 // Register access ----------------------------------------------------------------------------
 
-void TVirelHWClass::WritePort(std::uint32_t Reg, std::uint32_t Value) {
+bool TVirelHWClass::WritePort(std::uint32_t Reg, std::uint32_t Value) {
     TLock lock(*this);
     if (Offline())
-        return;
+        return true;
+    bool written = false;
     lock.Guard([&] {
         TRegPair pair{Reg * 4, Value};
-        Check(_devoutp(&DeviceNum, &pair));
+        written = Check(TDriverCall::DevOutp, _devoutp(&DeviceNum, &pair));
     });
+    return written;
+}
+
+bool TVirelHWClass::ReadRegister(std::uint32_t Reg, std::uint32_t& Value) {
+    TLock lock(*this);
+    Value = 0;
+    if (Offline())
+        return true;
+    TRegPair pair{Reg * 4, 0};
+    bool read = false;
+    lock.Guard([&] { read = Check(TDriverCall::DevInp, _devinp(&DeviceNum, &pair)); });
+    Value = pair.Value;
+    return read;
+}
+
+bool TVirelHWClass::ReadRegisterPair(std::uint32_t RegA, std::uint32_t& A, std::uint32_t RegB,
+                                     std::uint32_t& B) {
+    const bool first = ReadRegister(RegA, A);
+    const bool second = ReadRegister(RegB, B);
+    return first && second;
 }
 
 std::uint32_t TVirelHWClass::ReadPort(std::uint32_t Reg) {
-    TLock lock(*this);
-    if (Offline())
-        return 0;
-    TRegPair pair{Reg * 4, 0};
-    lock.Guard([&] { Check(_devinp(&DeviceNum, &pair)); });
-    return pair.Value;
+    std::uint32_t value = 0;
+    ReadRegister(Reg, value);
+    return value;
+}
+
+std::optional<std::uint32_t> TVirelHWClass::TryReadPort(std::uint32_t Reg) {
+    std::uint32_t value = 0;
+    if (!ReadRegister(Reg, value))
+        return std::nullopt;
+    return value;
 }

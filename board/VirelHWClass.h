@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BitClass.h"
 #include "Defines.h"
+#include "DriverFailures.h"
 
 // First gain control settings as last sent.
 struct TARU1 {
@@ -101,6 +104,9 @@ struct TText16 {
 // board holds the board lock for its whole run, so register words of two threads never mix;
 // error boxes raised inside are shown after the lock is released (from a reader thread through
 // the main thread). No method lets an exception out.
+// A failing driver function is reported once per outage (TDriverFailures); every failure still
+// sets RetValue and ends its operation as before. A value whose read failed never becomes a
+// field of the board's state: the reading methods then keep the fields and return false.
 // Without a board (DeviceNum 255) every method returns at once without a driver call (ReadPort
 // gives 0), except GetDevParams and the device release in the destructor.
 class TVirelHWClass {
@@ -213,8 +219,8 @@ class TVirelHWClass {
     // Board serial and module version texts; empty after a failure.
     std::string GetHardwareSN();
     std::string GetModuleVerHardware();
-    // Demodulator FPGA temperature into FPGATemp.
-    void GetFPGATemp();
+    // Demodulator FPGA temperature into FPGATemp; false when the query failed (FPGATemp kept).
+    bool GetFPGATemp();
     // Hands the block table to the driver and starts DMA.
     void StartMaster();
     // Stops DMA.
@@ -223,9 +229,13 @@ class TVirelHWClass {
     void GetBuffers();
     // Stops DMA and writes the block sizes into the 68 descriptors; DMA stays stopped.
     void SetBuffersSize();
-    // One 32-bit board register by word index.
-    void WritePort(std::uint32_t Reg, std::uint32_t Value);
+    // One 32-bit board register by word index. WritePort: false when the write failed.
+    bool WritePort(std::uint32_t Reg, std::uint32_t Value);
+    // The register's value: what the driver left in the access pair, 0 when it wrote nothing
+    // (also after a failure) and without a board.
     std::uint32_t ReadPort(std::uint32_t Reg);
+    // The register's value, or none when the read failed (0 without a board).
+    std::optional<std::uint32_t> TryReadPort(std::uint32_t Reg);
     // Fills DevPar (no error boxes; results of the identity calls not looked at).
     void GetDevParams();
 
@@ -255,12 +265,13 @@ class TVirelHWClass {
     void SetARU1_M();
     // Second gain control of the channel to $110 + ch and $120 + ch.
     void SetARU2_M(std::uint8_t ch);
-    // Lock state of the channel into SyncCarrFreq_M, SyncClockFreq_M.
-    void GetSyncStatus_M(std::uint8_t ch);
+    // The reads below return false when a register read failed; the fields then keep their
+    // values. Lock state of the channel into SyncCarrFreq_M, SyncClockFreq_M.
+    bool GetSyncStatus_M(std::uint8_t ch);
     // Measured carrier and clock (MHz) of the channel.
-    void GetMeasure_M(std::uint8_t ch);
-    // Gain read-backs of both gain controls.
-    void ReadARU_M(std::uint8_t ch);
+    bool GetMeasure_M(std::uint8_t ch);
+    // Gain read-backs of both gain controls (nothing read for converter types above 1).
+    bool ReadARU_M(std::uint8_t ch);
     // IQ stream control word to $160 for channel ch (its low four bits). Any thread.
     void SetIQChannel(std::uint8_t ch);
     // Output stream control of the channel to $170 + ch (pack table first). Any thread.
@@ -276,10 +287,17 @@ class TVirelHWClass {
 
     // No board, or the device was released after a fatal failure: no driver call is made.
     bool Offline() const { return DeviceNum == 255 || DeviceReleased; }
-    // Wrapped driver call: result into RetValue, driver text queued for an error box on failure.
-    bool Check(std::int32_t Result);
-    // Queues an error box for the moment the lock is released.
-    void Report(std::string Text);
+    // Wrapped driver call: result into RetValue; on failure the driver's text is queued for an
+    // error box unless this outage of the function has been reported already.
+    bool Check(TDriverCall Call, std::int32_t Result);
+    // Queues an error box for the moment the lock is released; with Call, the box of that
+    // function's failure.
+    void Report(std::string Text, std::optional<TDriverCall> Call = std::nullopt);
+    // The register's value into Value; false when the driver call failed.
+    bool ReadRegister(std::uint32_t Reg, std::uint32_t& Value);
+    // Both registers are read, in this order; false when either read failed (a value is taken
+    // only from the pair).
+    bool ReadRegisterPair(std::uint32_t RegA, std::uint32_t& A, std::uint32_t RegB, std::uint32_t& B);
     // "Внутрення ошибка!" and a request to end the application.
     void InternalError() noexcept;
     // DMA stopped, device released, then the process ends with Code.
@@ -287,14 +305,19 @@ class TVirelHWClass {
     void ReleaseDevice();
     bool LoadImage(const std::string& FPGAName, const std::string& FileName, bool Ram);
     // A wrapped identity-text call into Field; the text, or empty after a failure.
-    std::string FetchText(std::int32_t (*Call)(std::uint8_t*, char*), TText16& Field);
+    std::string FetchText(TDriverCall Kind, std::int32_t (*Call)(std::uint8_t*, char*), TText16& Field);
     void TakeSavedGains(bool NoBoardRun);
     void BringUpChannel(std::uint8_t ch);
 
     mutable std::recursive_mutex BoardLock;
-    int LockDepth = 0;                // nesting of BoardLock on its holder
-    std::vector<std::string> Pending; // error texts waiting for the lock's release
-    bool QuitPending = false;         // an internal error asks the application to end
+    int LockDepth = 0; // nesting of BoardLock on its holder
+    struct TPendingBox {
+        std::string Text;
+        std::optional<TDriverCall> Call; // the failing function, for a driver failure
+    };
+    std::vector<TPendingBox> Pending; // error boxes waiting for the lock's release
+    std::shared_ptr<TDriverFailures> Failures = std::make_shared<TDriverFailures>();
+    bool QuitPending = false; // an internal error asks the application to end
     bool DeviceReleased = false;
     bool BringingUp = false; // inside InitializeHW_M
 };

@@ -94,13 +94,16 @@ void TVirelHWClass::SetARU2_M(std::uint8_t ch) {
     });
 }
 
-void TVirelHWClass::ReadARU_M(std::uint8_t ch) {
+bool TVirelHWClass::ReadARU_M(std::uint8_t ch) {
     TLock lock(*this);
     if (Offline() || ch >= ChannelCount || LCType > 1)
-        return;
+        return true;
+    bool read = false;
     lock.Guard([&] {
-        const std::uint32_t e = ReadPort(RegGainLevel + ch);
-        const std::uint32_t s = ReadPort(RegStatus + ch);
+        std::uint32_t e = 0, s = 0;
+        if (!ReadRegisterPair(RegGainLevel + ch, e, RegStatus + ch, s))
+            return;
+        read = true;
         if (LCType == 0) {
             MCARU1Hard = (s & 31u) * 2u;
             MCARU1Soft = (e >> 23) & 31u;
@@ -116,4 +119,5 @@ void TVirelHWClass::ReadARU_M(std::uint8_t ch) {
         ARU2ye[ch] = e & 0xFFFu;
         MCARU2[ch] = -20.0 * std::log10(std::max<std::uint32_t>(ARU2ye[ch], 1) / 4096.0);
     });
+    return read;
 }

@@ -421,11 +421,14 @@ bool TDecLoader::LoadDEC(TVirelHWClass& Board, const TDecSettings& s, std::uint8
 
 std::optional<double> TDecLoader::ReadDECErrors(TVirelHWClass& Board, const TDEC& DEC) noexcept {
     try {
-        // Three reads in this order (the operands of | are unsequenced).
-        const std::uint32_t c0 = Board.ReadPort(RegLow) & 0xFF;
-        const std::uint32_t c1 = Board.ReadPort(RegHigh) & 0xFF;
-        const std::uint32_t c2 = Board.ReadPort(RegSyncIndex) & 0xFF;
-        const std::uint32_t c = c0 | c1 << 8 | c2 << 16;
+        // Three reads in this order (the operands of | are unsequenced); a failed read gives no
+        // ratio (the board object reports it).
+        const std::optional<std::uint32_t> r0 = Board.TryReadPort(RegLow);
+        const std::optional<std::uint32_t> r1 = Board.TryReadPort(RegHigh);
+        const std::optional<std::uint32_t> r2 = Board.TryReadPort(RegSyncIndex);
+        if (!r0 || !r1 || !r2)
+            return std::nullopt;
+        const std::uint32_t c = (*r0 & 0xFF) | (*r1 & 0xFF) << 8 | (*r2 & 0xFF) << 16;
         switch (DEC.DECKind) {
         case DecNSK7:
         case DecDVB:
@@ -448,14 +451,21 @@ std::optional<double> TDecLoader::ReadDECErrors(TVirelHWClass& Board, const TDEC
                 return std::nullopt; // no block length known: no ratio
             if (length > LongestBlock)
                 length = LongestBlock;
-            // One register of the file: index to 524, a read of 525 that is dropped, then 524.
-            const auto read = [&Board](std::uint32_t index) {
-                Board.WritePort(RegTPCIndex, index);
+            // One register of the file: index to 524, a read of 525 that is dropped, then 524;
+            // none when an access failed.
+            const auto read = [&Board](std::uint32_t index) -> std::optional<std::uint32_t> {
+                const bool selected = Board.WritePort(RegTPCIndex, index);
                 (void)Board.ReadPort(RegTPCData);
-                return Board.ReadPort(RegTPCIndex) & 0xFF;
+                const std::optional<std::uint32_t> value = Board.TryReadPort(RegTPCIndex);
+                if (!selected || !value)
+                    return std::nullopt;
+                return *value & 0xFF;
             };
-            const std::uint32_t high = read(TPCErrorsHigh);
-            const std::uint32_t e = (high & 7) << 8 | read(TPCErrorsLow);
+            const std::optional<std::uint32_t> high = read(TPCErrorsHigh);
+            const std::optional<std::uint32_t> low = read(TPCErrorsLow);
+            if (!high || !low)
+                return std::nullopt;
+            const std::uint32_t e = (*high & 7) << 8 | *low;
             return double(e) / double(length);
         }
         default:

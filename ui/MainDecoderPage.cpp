@@ -481,25 +481,34 @@ void TfmMain::bMLoadDecClick() {
     });
 }
 
-// The board object may be freed while a box raised inside one of its calls is open: the
-// handlers look at BoardObj again after each call.
+// A status word that could not be read, or was read after its channel select failed, shows no
+// synchronisation (the board object reports the failure once per outage). The board object may
+// be freed while a box raised inside one of its calls is open: the handlers look at BoardObj
+// again after each call.
 void TfmMain::SyncTimerTimer4() {
     if (BoardObj == nullptr || fmOptions == nullptr)
         return;
+    // Status word of the FPGA after selecting channel ch; 0 when either access failed.
+    auto status = [](std::uint32_t select, std::uint32_t reg, std::uint8_t ch) -> std::uint32_t {
+        const bool selected = BoardObj->WritePort(select, ch);
+        if (BoardObj == nullptr)
+            return 0;
+        const std::optional<std::uint32_t> word = BoardObj->TryReadPort(reg);
+        return selected && word ? *word : 0;
+    };
     if (fmOptions->ChSyncConf) {
         const std::uint8_t ch = BoardObj->CurrentChannel;
-        BoardObj->WritePort(RegDecSelect, ch);
+        const std::uint32_t d = status(RegDecSelect, RegDecStatus, ch);
         if (BoardObj == nullptr)
             return;
-        iLedMDec->SetActive(TBitClass::GetBits(BitSync, BoardObj->ReadPort(RegDecStatus)));
+        iLedMDec->SetActive(TBitClass::GetBits(BitSync, d));
         const std::optional<double> ratio = fmDEC != nullptr ? fmDEC->ReadDECErrors() : std::nullopt;
         edDecErrors->setText(ratio ? ErrorRatioText(*ratio) : QString());
         if (BoardObj == nullptr)
             return;
-        BoardObj->WritePort(RegRsSelect, ch);
+        const std::uint32_t r = status(RegRsSelect, RegRsStatus, ch);
         if (BoardObj == nullptr)
             return;
-        const std::uint32_t r = BoardObj->ReadPort(RegRsStatus);
         iLedMPrmg->SetActive(TBitClass::GetBits(BitSync, r));
         iLedMDRs->SetActive(TBitClass::GetBits(BitSync2, r));
     }
@@ -509,11 +518,9 @@ void TfmMain::SyncTimerTimer4() {
         for (std::uint8_t v = 0; v < DecChannels; ++v) {
             if (BoardObj == nullptr)
                 return;
-            BoardObj->WritePort(RegDecSelect, v);
-            sync[v] = TBitClass::GetBits(BitSync, BoardObj->ReadPort(RegDecStatus));
-            if (rsOn) {
-                BoardObj->WritePort(RegRsSelect, v);
-                const std::uint32_t r = BoardObj->ReadPort(RegRsStatus);
+            sync[v] = TBitClass::GetBits(BitSync, status(RegDecSelect, RegDecStatus, v));
+            if (rsOn && BoardObj != nullptr) {
+                const std::uint32_t r = status(RegRsSelect, RegRsStatus, v);
                 sync[v] = sync[v] && TBitClass::GetBits(BitSync, r) && TBitClass::GetBits(BitSync2, r);
             }
         }
@@ -527,13 +534,17 @@ void TfmMain::SyncTimerTimer3() {
     // is loaded (the loaders only mark their stages) and every read gives 0.
     if (BoardObj == nullptr || BoardObj->DeviceNum == NoBoard)
         return;
-    if (BoardObj->DECLoaded && !TBitClass::GetBits(BitTempOk, BoardObj->ReadPort(RegDecStatus))) {
+    // Only a status word that was read tells the temperature.
+    auto overheated = [](std::uint32_t reg) {
+        const std::optional<std::uint32_t> word = BoardObj->TryReadPort(reg);
+        return word && !TBitClass::GetBits(BitTempOk, *word);
+    };
+    if (BoardObj->DECLoaded && overheated(RegDecStatus)) {
         SyncTimer3->SetEnabled(false);
         platform::Messages().warning("ПЛИС DEC перегрета!!! Обработка остановлена!!! Необходимо выключить "
                                      "компьютер и обеспечить охлаждение!!!");
     }
-    if (BoardObj != nullptr && BoardObj->RSLoaded &&
-        !TBitClass::GetBits(BitTempOk, BoardObj->ReadPort(RegRsStatus))) {
+    if (BoardObj != nullptr && BoardObj->RSLoaded && overheated(RegRsStatus)) {
         SyncTimer3->SetEnabled(false);
         platform::Messages().warning("ПЛИС RS перегрета!!! Обработка остановлена!!! Необходимо выключить "
                                      "компьютер и обеспечить охлаждение!!!");

@@ -5,8 +5,6 @@
 #include "MyLedRect.h"
 #include "board/DemodRegisters.h"
 #include "board/VirelHWClass.h"
-#include "platform/MessageService.h"
-#include "platform/Services.h"
 #include "widgets/Labelled.h"
 #include "widgets/PaintBox.h"
 #include "widgets/Timer.h"
@@ -21,21 +19,13 @@
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <thread>
+#include <optional>
 #include <tuple>
-#include <vector>
 
 namespace {
 
 // Rows of the two lamp columns beside the channel list (y within iLedMPanel).
 constexpr int LampRowY[16] = {3, 23, 42, 60, 80, 99, 118, 137, 156, 175, 194, 213, 232, 251, 270, 289};
-
-enum TPollTimer { Poll5, Poll6, Poll7, PollCount };
 
 // Measured frequency in kHz: fixed, 4 decimals, "." whatever the locale, right-aligned to 9
 // characters (a longer text is kept whole).
@@ -64,95 +54,6 @@ QRect GroupTitleRect(const QGroupBox* box, const QString& title) {
 }
 
 } // namespace
-
-// Runs the polling handlers. The board object shows a failed driver call's error box inside the
-// call, and a box runs a nested message loop in which the timers go on firing: a handler is not
-// re-entered while one of its runs is still open, and an error text raised by the handlers is
-// shown once and then dropped for as long as some handler keeps raising it (a handler's run
-// without it releases that handler's hold). Boxes of other threads and of nested events pass.
-// While a handler runs, this object stands in for the message service. Main thread.
-class TPollingGuard : public platform::MessageService {
-  public:
-    TPollingGuard() : MainThread(std::this_thread::get_id()) {}
-
-    void Run(int timer, const std::function<void()>& body) {
-        TSlot& slot = Slots[timer];
-        if (slot.Busy)
-            return;
-        slot.Busy = true;
-        slot.Seen.clear();
-        const bool install = Active.empty();
-        if (install) {
-            platform::MessageService* previous = platform::SetMessageService(this);
-            Base.store(previous, std::memory_order_release);
-            if (previous == nullptr) // the default service cannot be forwarded to: no filter
-                platform::SetMessageService(nullptr);
-        }
-        Active.push_back(timer);
-        struct TEnd {
-            TPollingGuard& Guard;
-            int Timer;
-            bool Install;
-            ~TEnd() { Guard.EndRun(Timer, Install); }
-        } end{*this, timer, install};
-        body();
-    }
-
-    void show(platform::MessageKind kind, const std::string& text) override {
-        platform::MessageService* base = Base.load(std::memory_order_acquire);
-        if (base == nullptr) { // never stood in for a service: pass to the one in force
-            platform::MessageService& current = platform::Messages();
-            if (&current != this)
-                current.show(kind, text);
-            return;
-        }
-        if (std::this_thread::get_id() != MainThread || Active.empty() || Active.back() < 0) {
-            base->show(kind, text);
-            return;
-        }
-        if (kind == platform::MessageKind::Error) {
-            const int timer = Active.back();
-            Slots[timer].Seen.insert(text);
-            unsigned& holders = Latched[text];
-            const bool shown = holders != 0;
-            holders |= 1u << timer;
-            if (shown)
-                return;
-        }
-        // Whatever runs inside the box is not part of the handler's own calls.
-        Active.push_back(-1);
-        struct TPop {
-            std::vector<int>& Stack;
-            ~TPop() { Stack.pop_back(); }
-        } pop{Active};
-        base->show(kind, text);
-    }
-
-  private:
-    void EndRun(int timer, bool install) noexcept {
-        Active.pop_back();
-        if (install)
-            platform::SetMessageService(Base.load(std::memory_order_acquire));
-        TSlot& slot = Slots[timer];
-        for (auto it = Latched.begin(); it != Latched.end();) {
-            if (slot.Seen.count(it->first) == 0)
-                it->second &= ~(1u << timer);
-            it = it->second == 0 ? Latched.erase(it) : std::next(it);
-        }
-        slot.Seen.clear();
-        slot.Busy = false;
-    }
-
-    struct TSlot {
-        bool Busy = false;          // a run of the handler is open
-        std::set<std::string> Seen; // error texts the open run has raised
-    };
-    const std::thread::id MainThread;
-    std::atomic<platform::MessageService*> Base{nullptr};
-    TSlot Slots[PollCount];
-    std::vector<int> Active;                 // handlers of the open runs, innermost last; -1: a box
-    std::map<std::string, unsigned> Latched; // shown texts: bit per handler still raising it
-};
 
 void TfmMain::CreateLamps() {
     // The 38 lamps, each lime when active, red when not, and inactive.
@@ -198,23 +99,24 @@ void TfmMain::NameLamps() {
 }
 
 void TfmMain::BindTimers() {
-    PollGuard = std::make_shared<TPollingGuard>();
-    SyncTimer5->OnTimer = [this] { PollGuard->Run(Poll5, [this] { SyncTimerTimer5(); }); };
-    SyncTimer6->OnTimer = [this] { PollGuard->Run(Poll6, [this] { SyncTimerTimer6(); }); };
-    SyncTimer7->OnTimer = [this] { PollGuard->Run(Poll7, [this] { SyncTimerTimer7(); }); };
+    SyncTimer5->OnTimer = [this] { SyncTimerTimer5(); };
+    SyncTimer6->OnTimer = [this] { SyncTimerTimer6(); };
+    SyncTimer7->OnTimer = [this] { SyncTimerTimer7(); };
 }
 
-// The board object may be freed while a box raised inside one of its calls is open: every
-// handler looks at BoardObj again after each call.
+// A register that cannot be read shows as without a board: its lamps off, its read-outs empty;
+// the board object reports the failure (once per outage). The board object may be freed while
+// a box raised inside one of its calls is open: every handler looks at BoardObj again after
+// each call.
 void TfmMain::SyncTimerTimer5() {
     if (BoardObj == nullptr)
         return;
     const std::uint8_t ch = BoardObj->CurrentChannel;
-    BoardObj->GetSyncStatus_M(ch);
+    const bool read = BoardObj->GetSyncStatus_M(ch);
     if (BoardObj == nullptr)
         return;
-    iLedMVN->SetActive(BoardObj->SyncCarrFreq_M[ch]);
-    iLedMTH->SetActive(BoardObj->SyncClockFreq_M[ch]);
+    iLedMVN->SetActive(read && BoardObj->SyncCarrFreq_M[ch]);
+    iLedMTH->SetActive(read && BoardObj->SyncClockFreq_M[ch]);
 }
 
 void TfmMain::SyncTimerTimer6() {
@@ -222,46 +124,49 @@ void TfmMain::SyncTimerTimer6() {
         return;
     const std::uint8_t ch = BoardObj->CurrentChannel;
     // ADC level, bits 8-15 of the status register: 255 is overload.
-    const std::uint32_t status = BoardObj->ReadPort(demodreg::RegStatus + ch);
+    const std::optional<std::uint32_t> status = BoardObj->TryReadPort(demodreg::RegStatus + ch);
     if (BoardObj == nullptr)
         return;
     std::uint32_t adc = 0;
-    TBitClass::GetBits(8, 15, status, adc);
-    iLedRectangle1->SetActive(adc < 255);
+    if (status)
+        TBitClass::GetBits(8, 15, *status, adc);
+    iLedRectangle1->SetActive(status && adc < 255);
 
-    BoardObj->GetMeasure_M(ch);
+    const bool measured = BoardObj->GetMeasure_M(ch);
     if (BoardObj == nullptr)
         return;
     if (edMCarrFreqMon != nullptr)
-        edMCarrFreqMon->setText(MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000));
+        edMCarrFreqMon->setText(measured ? MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000) : QString());
     if (edMClockFreqMon != nullptr)
-        edMClockFreqMon->setText(MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000));
+        edMClockFreqMon->setText(measured ? MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000) : QString());
 
     const std::uint8_t type = BoardObj->LCType;
+    bool gains = true; // other converter types read nothing and show the second gain as it stands
     if (type <= 1) {
-        BoardObj->ReadARU_M(ch);
+        gains = BoardObj->ReadARU_M(ch);
         if (BoardObj == nullptr)
             return;
         if (type == 0) {
-            edAru1Hard->setText("АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ");
-            edAru1Soft->setText(IntText(BoardObj->MCARU1Soft));
+            edAru1Hard->setText(gains ? "АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ" : QString());
+            edAru1Soft->setText(gains ? IntText(BoardObj->MCARU1Soft) : QString());
         } else {
-            edAru1Hard->setText("АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ");
+            edAru1Hard->setText(gains ? "АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ" : QString());
         }
     }
-    edAru2->setText("АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ");
+    edAru2->setText(gains ? "АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ" : QString());
 }
 
 void TfmMain::SyncTimerTimer7() {
+    bool read[16] = {};
     for (std::uint8_t ch = 0; ch < 16; ++ch) {
         if (BoardObj == nullptr)
             return;
-        BoardObj->GetSyncStatus_M(ch);
+        read[ch] = BoardObj->GetSyncStatus_M(ch);
     }
     if (BoardObj == nullptr)
         return;
     for (int n = 0; n < 16; ++n)
-        iLedMDems[n]->SetActive(BoardObj->SyncCarrFreq_M[n] && BoardObj->SyncClockFreq_M[n]);
+        iLedMDems[n]->SetActive(read[n] && BoardObj->SyncCarrFreq_M[n] && BoardObj->SyncClockFreq_M[n]);
 }
 
 TPaintBox* TfmMain::AddLamp(QWidget* parent, const QString& name, int x, int y, int size) {

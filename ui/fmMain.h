@@ -384,8 +384,6 @@ class TfmMain : public TForm, public TMainSettings, public TMainLink {
     void SyncTimerTimer6();
     // All channels' integral lock lamps (200 ms).
     void SyncTimerTimer7();
-    // Re-entrancy guard of each polling handler and the once-only driver error boxes.
-    std::shared_ptr<class TPollingGuard> PollGuard;
 
     // ---- Recording page (MainRecordPage.cpp) ----
     void BuildRecordPage();

@@ -441,12 +441,23 @@ void TfmOptions::TempTimerTimer() {
     // The board object is gone once the main window has shut down.
     if (BoardObj == nullptr)
         return;
-    BoardObj->GetFPGATemp();
-    edDemTemp->setText(Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) + Degrees);
+    // A temperature that could not be read is not shown (the board object reports the failure
+    // once per outage). The board object may be freed while such a box is open.
+    const bool read = BoardObj->GetFPGATemp();
+    if (BoardObj == nullptr)
+        return;
+    edDemTemp->setText(read ? Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) +
+                                  Degrees
+                            : QString());
     if (!BoardObj->DECLoaded)
         return;
-    edDecTemp->setText(QString::number(BoardObj->ReadPort(RegDecTemp) & 0xFF) + Degrees);
-    edRsTemp->setText(QString::number(BoardObj->ReadPort(RegRsTemp) & 0xFF) + Degrees);
+    const std::pair<QLineEdit*, std::uint32_t> fields[] = {{edDecTemp, RegDecTemp}, {edRsTemp, RegRsTemp}};
+    for (const auto& [field, reg] : fields) {
+        if (BoardObj == nullptr)
+            return;
+        const std::optional<std::uint32_t> word = BoardObj->TryReadPort(reg);
+        field->setText(word ? QString::number(*word & 0xFF) + Degrees : QString());
+    }
 }
 
 void TfmOptions::BitBtn1Click() {

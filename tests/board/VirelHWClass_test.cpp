@@ -460,20 +460,6 @@ TEST_F(BlockTable, WithoutATableOnlyTheSizesAreKept) {
 
 class Wrapped : public BoardRig {};
 
-TEST_F(Wrapped, OneBoxPerFailedWriteAndTheCallerGoesOn) {
-    TVirelHWClass b(0);
-    b.MCClockFreq[0] = 1000;
-    virelm::sim::FaultSpec f = Fault("_devoutp", "запись не прошла");
-    f.times = 2;
-    SimBoardControl::InjectFault(f);
-    SimBoardControl::ClearLogs();
-    b.SetClockFreq_M(0);
-    EXPECT_EQ(Messages.texts(), (std::vector<std::string>{"запись не прошла", "запись не прошла"}));
-    // $0B0 and $0C0 failed; $0F0 and the 32 filter words reached the board.
-    EXPECT_EQ(SimBoardControl::CallCount("_devoutp"), 35u);
-    EXPECT_EQ(Writes().size(), 33u);
-}
-
 TEST_F(Wrapped, AFailedReadGivesZero) {
     TVirelHWClass b(0);
     SimBoardControl::SetReadValue(0x100, 0x12345678u);
@@ -502,10 +488,10 @@ TEST_F(Wrapped, BoxesAreShownWithoutTheBoardLock) {
     platform::SetMessageService(&boxes);
     SimBoardControl::InjectFault(Fault("_devoutp", "запись не прошла", 0));
     RemoveFile(std::string(FilterFolder) + "ibsd_4.dat");
-    b.SetClockFreq_M(0); // three failed writes and a missing filter file
+    b.SetClockFreq_M(0); // three failed writes (one box) and a missing filter file
     SimBoardControl::ClearFaults();
     platform::SetMessageService(&Messages);
-    EXPECT_EQ(boxes.OtherThreadGotThrough, std::vector<bool>(4, true));
+    EXPECT_EQ(boxes.OtherThreadGotThrough, std::vector<bool>(2, true));
 }
 
 class Identity : public BoardRig {};

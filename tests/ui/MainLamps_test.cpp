@@ -286,7 +286,6 @@ TEST_F(MainLamps, FailingReadShownOnce) {
             Tick(timer);
     EXPECT_EQ(Messages.Texts, std::vector<std::string>{fault.text});
     EXPECT_GE(SimBoardControl::CallCount("_devinp"), 3u * 16);
-    EXPECT_EQ(&platform::Messages(), &Messages); // the program's service is back
 
     SimBoardControl::ClearFaults();
     for (TTimer* timer : Timers())
@@ -303,9 +302,9 @@ TEST_F(MainLamps, FailingReadShownOnce) {
     EXPECT_EQ(Messages.Texts.size(), 3u);
 }
 
-// While a handler's error box is open the timers go on firing: the same handler does not run
-// again inside its own box; another handler runs but adds no box of the same error.
-TEST_F(MainLamps, HandlerNotReenteredFromItsBox) {
+// While a handler's error box is open the timers go on firing: every handler, the one that raised
+// the box included, keeps polling behind it and adds no box of the same failure.
+TEST_F(MainLamps, HandlersPollInsideTheBoxWithoutAddingBoxes) {
     ASSERT_NO_FATAL_FAILURE(Begin());
     const FaultSpec fault = ReadFault();
     SimBoardControl::InjectFault(fault);
@@ -322,9 +321,8 @@ TEST_F(MainLamps, HandlerNotReenteredFromItsBox) {
     };
     Tick(fmMain->SyncTimer7);
     EXPECT_EQ(boxes, 1u);
-    EXPECT_EQ(ownCalls, 0u);
+    EXPECT_EQ(ownCalls, 16u);
     EXPECT_GT(otherCalls, 0u);
-    // The handler runs again once its box is closed.
     const size_t before = SimBoardControl::CallCount("_devinp");
     Tick(fmMain->SyncTimer7);
     EXPECT_EQ(SimBoardControl::CallCount("_devinp") - before, 16u);
