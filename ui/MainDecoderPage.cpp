@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
 #include "widgets/LeftClickSelects.h"
+#include "widgets/ReadOut.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -493,7 +494,7 @@ void TfmMain::SyncTimerTimer4() {
             return;
         iLedMDec->SetActive(TBitClass::GetBits(BitSync, BoardObj->ReadPort(RegDecStatus)));
         const std::optional<double> ratio = fmDEC != nullptr ? fmDEC->ReadDECErrors() : std::nullopt;
-        edDecErrors->setText(ratio ? ErrorRatioText(*ratio) : QString());
+        SetReadOut(edDecErrors, ratio ? ErrorRatioText(*ratio) : QString());
         if (BoardObj == nullptr)
             return;
         BoardObj->WritePort(RegRsSelect, ch);

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
 #include "widgets/PaintBox.h"
+#include "widgets/ReadOut.h"
 #include "widgets/Timer.h"
 
 #include <QGridLayout>
@@ -191,8 +192,8 @@ void TfmMain::NameLamps() {
         pbiLedMDecs[n]->setAccessibleName(QString("%1 канал: синхронизация декодера").arg(n + 1));
     }
     const std::pair<TPaintBox*, const char*> names[] = {{pbiLedMVN, "ВН"},     {pbiLedMTH, "ТЧ"},
-                                                        {pbiLedMDec, "ДЕК"},   {pbiLedMPrmg, "ДРС 1"},
-                                                        {pbiLedMDRs, "ДРС 2"}, {pbiLedRectangle1, "АЦП"}};
+                                                        {pbiLedMDec, "ДЕК"},   {pbiLedMPrmg, "ДРС 2"},
+                                                        {pbiLedMDRs, "ДРС 1"}, {pbiLedRectangle1, "АЦП"}};
     for (const auto& [box, name] : names)
         box->setAccessibleName(QString::fromUtf8(name));
 }
@@ -233,9 +234,9 @@ void TfmMain::SyncTimerTimer6() {
     if (BoardObj == nullptr)
         return;
     if (edMCarrFreqMon != nullptr)
-        edMCarrFreqMon->setText(MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000));
+        SetReadOut(edMCarrFreqMon, MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000));
     if (edMClockFreqMon != nullptr)
-        edMClockFreqMon->setText(MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000));
+        SetReadOut(edMClockFreqMon, MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000));
 
     const std::uint8_t type = BoardObj->LCType;
     if (type <= 1) {
@@ -243,13 +244,13 @@ void TfmMain::SyncTimerTimer6() {
         if (BoardObj == nullptr)
             return;
         if (type == 0) {
-            edAru1Hard->setText("АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ");
-            edAru1Soft->setText(IntText(BoardObj->MCARU1Soft));
+            SetReadOut(edAru1Hard, "АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ");
+            SetReadOut(edAru1Soft, IntText(BoardObj->MCARU1Soft));
         } else {
-            edAru1Hard->setText("АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ");
+            SetReadOut(edAru1Hard, "АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ");
         }
     }
-    edAru2->setText("АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ");
+    SetReadOut(edAru2, "АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ");
 }
 
 void TfmMain::SyncTimerTimer7() {

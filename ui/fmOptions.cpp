@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/ReadOut.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/TextFile.h"
 #include "widgets/Timer.h"
@@ -442,11 +443,12 @@ void TfmOptions::TempTimerTimer() {
     if (BoardObj == nullptr)
         return;
     BoardObj->GetFPGATemp();
-    edDemTemp->setText(Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) + Degrees);
+    SetReadOut(edDemTemp,
+               Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) + Degrees);
     if (!BoardObj->DECLoaded)
         return;
-    edDecTemp->setText(QString::number(BoardObj->ReadPort(RegDecTemp) & 0xFF) + Degrees);
-    edRsTemp->setText(QString::number(BoardObj->ReadPort(RegRsTemp) & 0xFF) + Degrees);
+    SetReadOut(edDecTemp, QString::number(BoardObj->ReadPort(RegDecTemp) & 0xFF) + Degrees);
+    SetReadOut(edRsTemp, QString::number(BoardObj->ReadPort(RegRsTemp) & 0xFF) + Degrees);
 }
 
 void TfmOptions::BitBtn1Click() {
