@@ -78,10 +78,16 @@ std::vector<std::string> TProgramFolder::CallLog() const {
 TRunResult TProgramFolder::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, int closeMs,
                                int timeoutSec) const {
+    return Wait(Start(args, env, closeMs), timeoutSec);
+}
+
+pid_t TProgramFolder::Start(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, int closeMs,
+                            const std::string& platform) const {
     std::vector<std::string> argv = {(path_ / "VIRELMM").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("-platform");
-    argv.push_back("offscreen");
+    argv.push_back(platform);
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -119,6 +125,12 @@ TRunResult TProgramFolder::Run(const std::vector<std::string>& args,
         execve(cargv[0], cargv.data(), cenv.data());
         _exit(127);
     }
+    return pid;
+}
+
+TRunResult TProgramFolder::Wait(pid_t pid, int timeoutSec) const {
+    const fs::path out = path_ / "stdout.txt";
+    const fs::path err = path_ / "stderr.txt";
     TRunResult result;
     // A watchdog ends a run that hangs.
     std::mutex mutex;
