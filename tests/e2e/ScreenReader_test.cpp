@@ -415,6 +415,23 @@ TEST_F(ScreenReader, AnItemChosenFromTheKeyboardIsTold) {
     }
 }
 
+// The spin buttons beside the carrier and clock fields, and their arrows, are buttons to a
+// screen reader (not fillers), named by the field they step.
+TEST_F(ScreenReader, SpinButtonsAreButtons) {
+    std::vector<TAccessible> buttons;
+    Collect(Frame.get(), ATSPI_ROLE_PUSH_BUTTON, buttons);
+    std::set<std::string> names;
+    for (TAccessible& button : buttons)
+        names.insert(Name(button.get()));
+    for (const char* field : {"Несущая, кГц", "Тактовая, кГц"})
+        for (const char* part : {" больше/меньше", " больше", " меньше"})
+            EXPECT_EQ(names.count(std::string(field) + part), 1u) << field << part;
+    std::vector<TAccessible> fillers;
+    Collect(Frame.get(), ATSPI_ROLE_FILLER, fillers);
+    for (TAccessible& filler : fillers)
+        EXPECT_EQ(Name(filler.get()).find("больше"), std::string::npos) << Name(filler.get());
+}
+
 // While the board's figures stay, the polled read-outs and lamps tell nothing: no text change,
 // no name or description change over three polls of the measurements (counted in the driver's
 // call log: each poll reads the clock measurement register, 0xA0 + channel).
