@@ -1,4 +1,5 @@
 #include "DesktopSession.h"
+#include "ChildProcess.h"
 #include "ScratchDir.h"
 
 #include <cerrno>
@@ -20,16 +21,7 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The executable `name` on PATH, or empty.
 std::string OnPath(const std::string& name) {
@@ -64,7 +56,7 @@ std::vector<pid_t> Descendants() {
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         // /proc/<pid>/stat: pid (comm) state ppid ...; comm may hold blanks and parentheses.
-        const std::string stat = ReadFile(entry.path() / "stat");
+        const std::string stat = ReadAll(entry.path() / "stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -104,47 +96,21 @@ TDesktopSession::~TDesktopSession() {
 }
 
 pid_t TDesktopSession::Spawn(const std::vector<std::string>& argv, const std::string& log, int passFd) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const size_t eq = entry.find('=');
-        if (eq != std::string::npos)
-            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
+    std::map<std::string, std::string> vars = CurrentEnvironment();
     for (const auto& [key, value] : env_)
         vars[key] = value;
-    std::vector<std::string> envText;
-    for (const auto& [key, value] : vars)
-        envText.push_back(key + "=" + value);
-    std::vector<std::string> args = argv;
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : envText)
-        cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    const std::string logPath = (dir_ / log).string();
+    return SpawnProcess(argv, vars, dir_ / log, dir_ / log, passFd);
+}
 
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        if (passFd >= 0) {
-            if (passFd != 3)
-                dup2(passFd, 3); // the copy is inherited across exec
-            else
-                fcntl(3, F_SETFD, 0);
-        }
-        execve(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    return pid;
+std::string TDesktopSession::StartReporting(const std::vector<std::string>& argv, const std::string& log) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    Spawn(argv, log, fds[1]);
+    close(fds[1]);
+    const std::string line = Trim(ReadLine(fds[0], 30000));
+    close(fds[0]);
+    return line;
 }
 
 std::string TDesktopSession::ReadLine(int fd, int timeoutMs) {
@@ -193,15 +159,9 @@ std::string TDesktopSession::Start() {
     prctl(PR_SET_CHILD_SUBREAPER, 1); // orphans of the session come back to this process
     started_ = true;
 
-    // The X server tells its display number on a pipe once it accepts clients.
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return "pipe failed";
-    Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"},
-          "xvfb.log", pipeFds[1]);
-    close(pipeFds[1]);
-    const std::string display = Trim(ReadLine(pipeFds[0], 30000));
-    close(pipeFds[0]);
+    // The X server tells its display number on descriptor 3 once it accepts clients.
+    const std::string display = StartReporting(
+        {xvfb, "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"}, "xvfb.log");
     if (display.empty())
         return "Xvfb did not start:\n" + Logs();
     env_["DISPLAY"] = ":" + display;
@@ -232,13 +192,9 @@ std::string TDesktopSession::Start() {
            "    <allow own=\"*\"/>\n"
            "  </policy>\n"
            "</busconfig>\n";
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return "pipe failed";
-    Spawn({daemon, "--config-file=" + (dir_ / "session.conf").string(), "--nofork", "--print-address=3"},
-          "dbus.log", pipeFds[1]);
-    close(pipeFds[1]);
-    const std::string address = Trim(ReadLine(pipeFds[0], 30000));
-    close(pipeFds[0]);
+    const std::string address = StartReporting(
+        {daemon, "--config-file=" + (dir_ / "session.conf").string(), "--nofork", "--print-address=3"},
+        "dbus.log");
     if (address.empty())
         return "dbus-daemon did not start:\n" + Logs();
     env_["DBUS_SESSION_BUS_ADDRESS"] = address;
@@ -250,7 +206,7 @@ std::string TDesktopSession::Start() {
     int status = 0;
     while (waitpid(ask, &status, 0) < 0 && errno == EINTR) {
     }
-    a11yBus_ = Trim(ReadFile(dir_ / "getaddress.log"));
+    a11yBus_ = Trim(ReadAll(dir_ / "getaddress.log"));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || a11yBus_.rfind("unix:", 0) != 0)
         return "the accessibility bus did not start:\n" + Logs();
     return {};
@@ -260,7 +216,7 @@ std::string TDesktopSession::Logs() const {
     std::string text;
     for (const char* log : {"xvfb.log", "dbus.log", "getaddress.log"})
         if (fs::exists(dir_ / log))
-            text += std::string("--- ") + log + "\n" + ReadFile(dir_ / log);
+            text += std::string("--- ") + log + "\n" + ReadAll(dir_ / log);
     return text;
 }
 

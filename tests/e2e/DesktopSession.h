@@ -39,8 +39,12 @@ class TDesktopSession {
     std::string Logs() const;
 
   private:
+    // Starts `argv` in the session's environment, its output into `log` in the folder.
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, int passFd = -1);
-    std::string ReadLine(int fd, int timeoutMs);
+    // Starts a server that writes a line on descriptor 3 when it is ready; that line, or empty
+    // when none came within 30 s.
+    std::string StartReporting(const std::vector<std::string>& argv, const std::string& log);
+    static std::string ReadLine(int fd, int timeoutMs);
 
     std::filesystem::path dir_;
     std::map<std::string, std::string> env_;
