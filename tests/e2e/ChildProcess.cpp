@@ -1,9 +1,11 @@
 #include "ChildProcess.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -36,10 +38,15 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const std::map<std::str
     const std::string outPath = out.string(), errPath = err.string();
     const bool oneFile = out == err;
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
+        // A test that dies (a crash, CTest's time-out) takes its children along.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         const int in = open("/dev/null", O_RDONLY);
         const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int r = oneFile ? o : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
