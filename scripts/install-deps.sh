@@ -10,6 +10,8 @@ PKGS=(
   qttranslations5-l10n # Qt's own texts in Russian (qtbase_ru.qm)
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  # the screen-reader test: a private session bus, the AT-SPI bus and its C library
+  dbus-daemon dbus-bin at-spi2-core libatspi2.0-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

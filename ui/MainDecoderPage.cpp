@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "widgets/Labelled.h"
 #include "widgets/LeftClickSelects.h"
+#include "widgets/ReadOut.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/Timer.h"
 
@@ -503,7 +504,7 @@ void TfmMain::SyncTimerTimer4() {
             return;
         iLedMDec->SetActive(TBitClass::GetBits(BitSync, d));
         const std::optional<double> ratio = fmDEC != nullptr ? fmDEC->ReadDECErrors() : std::nullopt;
-        edDecErrors->setText(ratio ? ErrorRatioText(*ratio) : QString());
+        SetReadOut(edDecErrors, ratio ? ErrorRatioText(*ratio) : QString());
         if (BoardObj == nullptr)
             return;
         const std::uint32_t r = status(RegRsSelect, RegRsStatus, ch);

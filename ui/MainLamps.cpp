@@ -7,6 +7,7 @@
 #include "board/VirelHWClass.h"
 #include "widgets/Labelled.h"
 #include "widgets/PaintBox.h"
+#include "widgets/ReadOut.h"
 #include "widgets/Timer.h"
 
 #include <QGridLayout>
@@ -92,8 +93,8 @@ void TfmMain::NameLamps() {
         pbiLedMDecs[n]->setAccessibleName(QString("%1 канал: синхронизация декодера").arg(n + 1));
     }
     const std::pair<TPaintBox*, const char*> names[] = {{pbiLedMVN, "ВН"},     {pbiLedMTH, "ТЧ"},
-                                                        {pbiLedMDec, "ДЕК"},   {pbiLedMPrmg, "ДРС 1"},
-                                                        {pbiLedMDRs, "ДРС 2"}, {pbiLedRectangle1, "АЦП"}};
+                                                        {pbiLedMDec, "ДЕК"},   {pbiLedMPrmg, "ДРС 2"},
+                                                        {pbiLedMDRs, "ДРС 1"}, {pbiLedRectangle1, "АЦП"}};
     for (const auto& [box, name] : names)
         box->setAccessibleName(QString::fromUtf8(name));
 }
@@ -136,9 +137,9 @@ void TfmMain::SyncTimerTimer6() {
     if (BoardObj == nullptr)
         return;
     if (edMCarrFreqMon != nullptr)
-        edMCarrFreqMon->setText(measured ? MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000) : QString());
+        SetReadOut(edMCarrFreqMon, measured ? MeasureText(BoardObj->MCCarrFreqMeas[ch] * 1000) : QString());
     if (edMClockFreqMon != nullptr)
-        edMClockFreqMon->setText(measured ? MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000) : QString());
+        SetReadOut(edMClockFreqMon, measured ? MeasureText(BoardObj->MCClockFreqMeas[ch] * 1000) : QString());
 
     const std::uint8_t type = BoardObj->LCType;
     bool gains = true; // other converter types read nothing and show the second gain as it stands
@@ -147,13 +148,13 @@ void TfmMain::SyncTimerTimer6() {
         if (BoardObj == nullptr)
             return;
         if (type == 0) {
-            edAru1Hard->setText(gains ? "АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ" : QString());
-            edAru1Soft->setText(gains ? IntText(BoardObj->MCARU1Soft) : QString());
+            SetReadOut(edAru1Hard, gains ? "АРУ1 = " + IntText(BoardObj->MCARU1Hard) + " дБ" : QString());
+            SetReadOut(edAru1Soft, gains ? IntText(BoardObj->MCARU1Soft) : QString());
         } else {
-            edAru1Hard->setText(gains ? "АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ" : QString());
+            SetReadOut(edAru1Hard, gains ? "АРУ1 = " + GainText(BoardObj->MCARU1HardNew) + " дБ" : QString());
         }
     }
-    edAru2->setText(gains ? "АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ" : QString());
+    SetReadOut(edAru2, gains ? "АРУ2 = " + GainText(BoardObj->MCARU2[ch]) + " дБ" : QString());
 }
 
 void TfmMain::SyncTimerTimer7() {

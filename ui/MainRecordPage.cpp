@@ -76,6 +76,31 @@ class TMouseUpFilter : public QObject {
     std::function<void(QPoint)> FOnRightUp;
 };
 
+// The caption of channel `row` (0-based) in the list of recorded channels.
+QString ChannelCaption(int row) {
+    return QString("%1 канал").arg(row + 1);
+}
+
+// A cell of the record-size grid: assistive technology reads it as the grid's name and its
+// channel's caption, then the size it shows ("Размер записи, 3 канал: 12 кБ").
+class TSizeCell : public QTableWidgetItem {
+  public:
+    explicit TSizeCell(int row) : FRow(row) {}
+
+    QVariant data(int role) const override {
+        if (role != Qt::AccessibleTextRole)
+            return QTableWidgetItem::data(role);
+        const QString size = text();
+        QString name = GridName + ", " + ChannelCaption(FRow);
+        return size.isEmpty() ? name : name + ": " + size;
+    }
+
+    static inline const QString GridName = "Размер записи";
+
+  private:
+    int FRow;
+};
+
 QString SizeText(std::uint32_t bytes) {
     if (bytes <= 1024)
         return QString::number(bytes) + " Б";
@@ -87,7 +112,7 @@ QString SizeText(std::uint32_t bytes) {
 void TfmMain::BuildRecordPage() {
     sgRecSize = new QTableWidget(16, 1);
     sgRecSize->setObjectName("sgRecSize");
-    sgRecSize->setAccessibleName("Размер записи");
+    sgRecSize->setAccessibleName(TSizeCell::GridName);
     sgRecSize->setEnabled(false);
     sgRecSize->horizontalHeader()->hide();
     sgRecSize->verticalHeader()->hide();
@@ -96,7 +121,7 @@ void TfmMain::BuildRecordPage() {
     sgRecSize->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgRecSize->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int row = 0; row < 16; ++row)
-        sgRecSize->setItem(row, 0, new QTableWidgetItem);
+        sgRecSize->setItem(row, 0, new TSizeCell(row));
     // The list's rows and the grid's lie side by side: a line of text and 4 pixels, or the grid's
     // smallest row where a larger font needs more.
     const int rowHeight =
@@ -107,7 +132,7 @@ void TfmMain::BuildRecordPage() {
     clbMRec->setAccessibleName("Каналы записи");
     int listWidth = 0;
     for (int n = 1; n <= 16; ++n) {
-        auto* item = new QListWidgetItem(QString("%1 канал").arg(n), clbMRec);
+        auto* item = new QListWidgetItem(ChannelCaption(n - 1), clbMRec);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, rowHeight));

@@ -8,7 +8,6 @@
 #include "platform/ExePath.h"
 #include "platform/Services.h"
 #include "platform/qt/QtServices.h"
-#include "widgets/AccessibleCombo.h"
 #include "widgets/AppFont.h"
 #include "widgets/QtTranslation.h"
 
@@ -105,7 +104,6 @@ int RunProgram(QApplication& app) {
     platform::QtServices services("VIRELMM");
     UseDesktopFont(app);
     InstallQtTranslation(app); // without it Qt's own texts stay English
-    InstallAccessibleCombo();
     if (ConsoleMessages())
         platform::SetMessageService(&console);
 

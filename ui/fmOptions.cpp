@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "widgets/KeyFilter.h"
 #include "widgets/Labelled.h"
+#include "widgets/ReadOut.h"
 #include "widgets/SlotGuard.h"
 #include "widgets/TextFile.h"
 #include "widgets/Timer.h"
@@ -446,9 +447,9 @@ void TfmOptions::TempTimerTimer() {
     const bool read = BoardObj->GetFPGATemp();
     if (BoardObj == nullptr)
         return;
-    edDemTemp->setText(read ? Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) +
-                                  Degrees
-                            : QString());
+    SetReadOut(edDemTemp,
+               read ? Q(platform::FormatFloat(ShortestDouble(BoardObj->FPGATemp), DecSeparator)) + Degrees
+                    : QString());
     if (!BoardObj->DECLoaded)
         return;
     const std::pair<QLineEdit*, std::uint32_t> fields[] = {{edDecTemp, RegDecTemp}, {edRsTemp, RegRsTemp}};
@@ -456,7 +457,7 @@ void TfmOptions::TempTimerTimer() {
         if (BoardObj == nullptr)
             return;
         const std::optional<std::uint32_t> word = BoardObj->TryReadPort(reg);
-        field->setText(word ? QString::number(*word & 0xFF) + Degrees : QString());
+        SetReadOut(field, word ? QString::number(*word & 0xFF) + Degrees : QString());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/SlotGuard.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -23,9 +24,39 @@ QToolButton* Arrow(const QString& name, Qt::ArrowType type, QWidget* parent) {
     return button;
 }
 
+// What assistive technology reads from a spin button: a button (not Qt's anonymous "client"
+// role, which readers announce as a filler) that holds the two arrow buttons and steps by the
+// increase and decrease actions as its arrows do.
+class TAccessibleSpinButton : public QAccessibleWidget {
+  public:
+    explicit TAccessibleSpinButton(TSpinButton* spin) : QAccessibleWidget(spin, QAccessible::PushButton) {}
+
+    QStringList actionNames() const override {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        auto* spin = static_cast<TSpinButton*>(widget());
+        if (name == increaseAction())
+            spin->UpButton()->click();
+        else if (name == decreaseAction())
+            spin->DownButton()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* SpinButtonFactory(const QString&, QObject* object) {
+    if (auto* spin = dynamic_cast<TSpinButton*>(object))
+        return new TAccessibleSpinButton(spin);
+    return nullptr;
+}
+
 } // namespace
 
 TSpinButton::TSpinButton(const QString& name, QWidget* parent) : QWidget(parent) {
+    static const bool accessible = (QAccessible::installFactory(SpinButtonFactory), true);
+    (void)accessible;
     setObjectName(name);
     FUp = Arrow(name + "Up", Qt::UpArrow, this);
     FDown = Arrow(name + "Down", Qt::DownArrow, this);

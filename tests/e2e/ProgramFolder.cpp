@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "ChildProcess.h"
 #include "ScratchDir.h"
 
 #include <cerrno>
@@ -6,8 +7,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -16,19 +15,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-extern char** environ;
-
-namespace {
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 std::string TRunResult::Boxes() const {
     std::string boxes;
@@ -78,47 +64,32 @@ std::vector<std::string> TProgramFolder::CallLog() const {
 TRunResult TProgramFolder::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, int closeMs,
                                int timeoutSec) const {
+    return Wait(Start(args, env, closeMs), timeoutSec);
+}
+
+pid_t TProgramFolder::Start(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, int closeMs,
+                            const std::string& platform) const {
     std::vector<std::string> argv = {(path_ / "VIRELMM").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("-platform");
-    argv.push_back("offscreen");
+    argv.push_back(platform);
     std::map<std::string, std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const size_t eq = entry.find('=');
-        if (eq != std::string::npos && entry.rfind("VIRELM_", 0) != 0)
-            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
+    for (const auto& [key, value] : CurrentEnvironment())
+        if (key.rfind("VIRELM_", 0) != 0)
+            vars[key] = value;
     vars["VIRELM_CALL_LOG"] = (path_ / "calls.log").string();
     vars["VIRELM_TEST_MESSAGES"] = "stderr";
     if (closeMs >= 0)
         vars["VIRELM_TEST_CLOSE_MS"] = std::to_string(closeMs);
     for (const auto& [key, value] : env)
         vars[key] = value;
-    std::vector<std::string> envText;
-    for (const auto& [key, value] : vars)
-        envText.push_back(key + "=" + value);
+    return SpawnProcess(argv, vars, path_ / "stdout.txt", path_ / "stderr.txt");
+}
 
+TRunResult TProgramFolder::Wait(pid_t pid, int timeoutSec) const {
     const fs::path out = path_ / "stdout.txt";
     const fs::path err = path_ / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        std::vector<char*> cargv, cenv;
-        for (std::string& a : argv)
-            cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        for (std::string& e : envText)
-            cenv.push_back(e.data());
-        cenv.push_back(nullptr);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, STDOUT_FILENO);
-        dup2(r, STDERR_FILENO);
-        execve(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
     TRunResult result;
     // A watchdog ends a run that hangs.
     std::mutex mutex;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct TRunResult {
@@ -38,6 +39,12 @@ class TProgramFolder {
     // closeMs >= 0: the main window is closed that long after start-up.
     TRunResult Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
                    int closeMs = 300, int timeoutSec = 120) const;
+    // Starts the program as Run does, on Qt's platform `platform`, and returns its process id
+    // without waiting; Wait collects it.
+    pid_t Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                int closeMs = 300, const std::string& platform = "offscreen") const;
+    // Waits for a started program (ended with SIGKILL after `timeoutSec`) and collects its output.
+    TRunResult Wait(pid_t pid, int timeoutSec = 120) const;
 
   private:
     std::filesystem::path path_;

@@ -1,6 +1,5 @@
 #include "TestApp.h"
 
-#include "widgets/AccessibleCombo.h"
 #include "widgets/AppFont.h"
 
 #include <QApplication>
@@ -14,7 +13,6 @@ QApplication& TestApp() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         auto* created = new QApplication(argc, argv);
         UseDesktopFont(*created);
-        InstallAccessibleCombo();
         return created;
     }();
     return *app;
