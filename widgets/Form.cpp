@@ -4,6 +4,7 @@
 #include "widgets/SlotGuard.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace {
@@ -31,6 +32,13 @@ void TForm::ShowInFront() {
     activateWindow();
     if (focusWidget() == nullptr)
         focusNextPrevChild(true);
+}
+
+void TForm::CloseOnEscape() {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName("EscClose");
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { RunGuarded([this] { close(); }); });
 }
 
 void TForm::CentreOnOwner() {

@@ -35,6 +35,9 @@ class TForm : public QWidget {
     // Centres the window on the window that owns it (its parent), if any.
     void CentreOnOwner();
 
+    // Esc anywhere in the window closes it (a shortcut of the window, "EscClose").
+    void CloseOnEscape();
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
