@@ -3,6 +3,7 @@
 // the arrows, the lists' popup menus open with the Menu key or Shift+F10 at the current row, and
 // Esc closes the about, help and information windows.
 #include "MainGlobals.h"
+#include "NoOpenPause.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
 #include "fmDEC.h"
@@ -34,6 +35,8 @@ namespace {
 
 class KeyboardOperation : public TStartup {
   protected:
+    // Displays open at once: their keys are held during the opening pause.
+    TNoOpenPause NoPause;
 
     void Begin() {
         UseSeparator(U',');
