@@ -34,6 +34,12 @@ void TForm::ShowInFront() {
         focusNextPrevChild(true);
 }
 
+TForm* TForm::FormOf(const QObject* Object) {
+    if (Object == nullptr || !Object->isWidgetType())
+        return nullptr;
+    return dynamic_cast<TForm*>(static_cast<const QWidget*>(Object)->window());
+}
+
 void TForm::CloseOnEscape() {
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setObjectName("EscClose");

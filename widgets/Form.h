@@ -23,6 +23,10 @@ class TForm : public QWidget {
     // and Alt+F4 then act on it. Every window the operator opens is opened so. Main thread.
     void ShowInFront();
 
+    // The program window that holds Object (a widget); nullptr for other windows (dialogs, message
+    // boxes, popups). Qt hands no key to a window that a modal window blocks. Main thread.
+    static TForm* FormOf(const QObject* Object);
+
   protected:
     // Show event: runs when the window is shown (not when restored from the task bar). Afterwards
     // the window is kept wholly inside the screen's available area.
