@@ -5,6 +5,7 @@
 #include "board/RWThread_IQ.h"
 #include "board/VirelHWClass.h"
 #include "platform/qt/OnScreenMessageBox.h"
+#include "widgets/KeyHold.h"
 #include "widgets/MainLink.h"
 #include "widgets/SlotGuard.h"
 
@@ -12,9 +13,8 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMessageBox>
-#include <QShortcut>
 #include <QShowEvent>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -30,8 +30,9 @@ std::vector<TDisplayWindow*>& Displays() {
 
 bool BoxConfirm(const std::string& Text) {
     // Titled as the message service titles its boxes by kind.
-    platform::OnScreenMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString::fromStdString(Text),
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    platform::OnScreenMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"),
+                                     QString::fromStdString(Text), QMessageBox::Ok | QMessageBox::Cancel,
+                                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
@@ -40,12 +41,12 @@ bool BoxConfirm(const std::string& Text) {
 
 std::function<bool(const std::string& Text)> TDisplayWindow::Confirm = BoxConfirm;
 
-TDisplayWindow::TDisplayWindow(const QString& name, const QString& caption) : TForm(name, caption) {
+TDisplayWindow::TDisplayWindow(const QString& name, const QString& caption)
+    : TForm(name, caption), FPauseTimer(new QTimer(this)), FPauseKeys(new TKeyHold(this)) {
     Displays().push_back(this);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setObjectName("EscClose");
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { RunGuarded([this] { close(); }); });
+    CloseOnEscape();
+    FPauseTimer->setSingleShot(true);
+    connect(FPauseTimer, &QTimer::timeout, this, [this] { FinishOpening(true); });
 }
 
 TDisplayWindow::~TDisplayWindow() {
@@ -80,11 +81,28 @@ void TDisplayWindow::CloseOtherDisplays() {
             RunGuarded([display] { display->close(); });
 }
 
-void TDisplayWindow::RepaintMainAndWait() {
+void TDisplayWindow::PauseThenOpen() {
     if (MainLink != nullptr)
         MainLink->RepaintNow();
-    if (OpenPauseMs > 0)
-        QThread::msleep(static_cast<unsigned long>(OpenPauseMs));
+    if (OpenPauseMs <= 0) {
+        OpenAfterPause();
+        return;
+    }
+    FPauseKeys->Hold();
+    FPauseTimer->start(OpenPauseMs);
+}
+
+bool TDisplayWindow::OpeningPaused() const noexcept {
+    return FPauseTimer->isActive();
+}
+
+void TDisplayWindow::FinishOpening(bool HandOnKeys) {
+    FPauseTimer->stop();
+    RunGuarded([this] { OpenAfterPause(); });
+    if (HandOnKeys)
+        FPauseKeys->Release();
+    else
+        FPauseKeys->Drop();
 }
 
 void TDisplayWindow::DisableMainControls(bool Rec) {
@@ -178,6 +196,8 @@ void TDisplayWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (OpeningPaused())
+        FinishOpening(false);
     TForm::closeEvent(event);
     if (event->isAccepted())
         FOpen = false;
@@ -187,6 +207,8 @@ void TDisplayWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && FOpen) {
         // Hidden by another road than close: the closing steps all the same.
         FOpen = false;
+        if (OpeningPaused())
+            FinishOpening(false);
         RunGuarded([this] { FormClose(); });
     }
     TForm::hideEvent(event);

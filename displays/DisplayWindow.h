@@ -12,7 +12,9 @@
 
 #include "widgets/Form.h"
 
+class QTimer;
 class QToolButton;
+class TKeyHold;
 
 class TDisplayWindow : public TForm {
   public:
@@ -29,6 +31,10 @@ class TDisplayWindow : public TForm {
     // Pause of opening step 2 after the main window's repaint, ms (tests shorten it).
     static inline int OpenPauseMs = 500;
 
+    // The opening pause (PauseThenOpen) is running: the window is shown, the opening steps after
+    // the pause have not run yet.
+    bool OpeningPaused() const noexcept;
+
     // Confirmation box with OK and Cancel (modal, main thread): true on OK. Tests replace it.
     static std::function<bool(const std::string& Text)> Confirm;
 
@@ -40,8 +46,14 @@ class TDisplayWindow : public TForm {
 
     // Opening step 1: each other visible display is closed; its closing steps run now.
     void CloseOtherDisplays();
-    // Opening step 2: the main window repainted, then OpenPauseMs on the main thread.
-    static void RepaintMainAndWait();
+    // Opening step 2 and the steps after it: the main window repainted, then, OpenPauseMs later,
+    // OpenAfterPause (at once without a pause). The event loop runs during the pause: the window
+    // is on screen and takes the keyboard, and the keys typed meanwhile reach it after
+    // OpenAfterPause. A close or hide during the pause runs OpenAfterPause first, so that the
+    // closing steps always follow a complete opening.
+    void PauseThenOpen();
+    // The opening steps after the pause.
+    virtual void OpenAfterPause() = 0;
 
     // Disables the main window's "Настройки" (mConfig) and, with Rec, its record group gbRec.
     // Only what was enabled is disabled, and only that is remembered.
@@ -83,6 +95,11 @@ class TDisplayWindow : public TForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Ends a running pause: OpenAfterPause now; the held keys handed on (HandOnKeys) or dropped.
+    void FinishOpening(bool HandOnKeys);
+
+    QTimer* FPauseTimer;
+    TKeyHold* FPauseKeys;
     bool FOpen = false;
     bool FConfigDisabled = false;
     bool FRecDisabled = false;

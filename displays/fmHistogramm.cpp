@@ -128,7 +128,10 @@ void TfmHistogramm::iPlot2DblClick() {
 
 void TfmHistogramm::FormShow() {
     CloseOtherDisplays();
-    RepaintMainAndWait();
+    PauseThenOpen();
+}
+
+void TfmHistogramm::OpenAfterPause() {
     DisableMainControls(false);
     FCounts.Clear();
     ClearPlots();

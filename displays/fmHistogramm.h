@@ -36,6 +36,7 @@ class TfmHistogramm : public TSoftSymbolWindow {
 
   protected:
     void FormShow() override;
+    void OpenAfterPause() override;
     void FormClose() override;
 
   private:

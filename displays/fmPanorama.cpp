@@ -441,7 +441,10 @@ void TfmPanorama::FormShow() {
     OldClockFreq = FSaved[FChannel] ? (*FSaved[FChannel])[1] : 0;
     // 3. Common steps.
     CloseOtherDisplays();
-    RepaintMainAndWait();
+    PauseThenOpen();
+}
+
+void TfmPanorama::OpenAfterPause() {
     SwitchIQBlockSize(0);
     DisableMainControls(true);
     // 4. First opening: the persisted speed, averaging and reference.

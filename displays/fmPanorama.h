@@ -134,6 +134,7 @@ class TfmPanorama : public TDisplayWindow, public TPanoramaSettings {
 
   protected:
     void FormShow() override;
+    void OpenAfterPause() override;
     void FormClose() override;
 
   private:

@@ -266,7 +266,10 @@ void TfmSpectr::Connect() {
 
 void TfmSpectr::FormShow() {
     CloseOtherDisplays();
-    RepaintMainAndWait();
+    PauseThenOpen();
+}
+
+void TfmSpectr::OpenAfterPause() {
     SwitchIQBlockSize(0);
     DisableMainControls(true);
     Refresh = true;

@@ -105,6 +105,7 @@ class TfmSpectr : public TDisplayWindow {
 
   protected:
     void FormShow() override;
+    void OpenAfterPause() override;
     void FormClose() override;
 
   private:

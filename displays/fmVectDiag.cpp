@@ -284,7 +284,10 @@ void TfmVectDiag::CbNumChannelChange(int Index) {
 
 void TfmVectDiag::FormShow() {
     CloseOtherDisplays();
-    RepaintMainAndWait();
+    PauseThenOpen();
+}
+
+void TfmVectDiag::OpenAfterPause() {
     DisableMainControls(false);
     OpenCapture();
     if (BoardObj != nullptr)

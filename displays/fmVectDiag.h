@@ -54,6 +54,7 @@ class TfmVectDiag : public TSoftSymbolWindow {
 
   protected:
     void FormShow() override;
+    void OpenAfterPause() override;
     void FormClose() override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -8,12 +8,13 @@
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
 #include "fmVerInf.h"
+#include "widgets/MenuBarKeys.h"
+#include "widgets/MenuShortcuts.h"
 #include "widgets/SlotGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,41 +136,6 @@ QIcon StandardIcon(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which);
 }
 
-// Shortcuts of the menu work while a text box of the main window has the focus: a text box
-// claims some of them for itself (Ctrl+Z is its undo), which would keep the menu from seeing them.
-class TMenuShortcuts : public QObject {
-  public:
-    TMenuShortcuts(QWidget* window, QMenuBar* bar) : QObject(window), FWindow(window), FBar(bar) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
-            return false;
-        if (static_cast<QWidget*>(watched)->window() != FWindow)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence typed(static_cast<int>(key->modifiers()) | key->key());
-        for (QAction* menu : FBar->actions()) {
-            if (menu->menu() == nullptr || !menu->isEnabled() || !menu->menu()->isEnabled())
-                continue;
-            for (QAction* item : menu->menu()->actions()) {
-                if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == typed) {
-                    // Not accepted: the shortcut goes to the menu item, not to the text box.
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-  private:
-    QWidget* FWindow;
-    QMenuBar* FBar;
-};
-
 } // namespace
 
 void TfmMain::BuildMenu() {
@@ -246,16 +212,14 @@ void TfmMain::BuildMenu() {
     ConnectMenuItem(mHelp, &TfmMain::mHelpClick);
     ConnectMenuItem(mAbout, &TfmMain::mAboutClick);
 
-    new TMenuShortcuts(this, MainMenu);
+    new TMenuShortcuts(MainMenu);
+    new TMenuBarKeys(MainMenu);
 }
 
 void TfmMain::ConnectMenuItem(QAction* item, void (TfmMain::*handler)()) {
     connect(item, &QAction::triggered, this, [this, item, handler] {
-        for (QWidget* owner : item->associatedWidgets()) {
-            if (auto* menu = qobject_cast<QMenu*>(owner); menu != nullptr)
-                if (!menu->isEnabled() || !menu->menuAction()->isEnabled())
-                    return;
-        }
+        if (!TMenuShortcuts::ItemLive(item))
+            return;
         RunGuarded([this, handler] { (this->*handler)(); });
     });
 }

@@ -92,6 +92,7 @@ TfmHelp::TfmHelp() : TForm("fmHelp", "Помощь") {
     connect(bBack, &QToolButton::clicked, this, [this] { RunGuarded([this] { Browser->backward(); }); });
     connect(bForward, &QToolButton::clicked, this, [this] { RunGuarded([this] { Browser->forward(); }); });
     connect(bContents, &QToolButton::clicked, this, [this] { RunGuarded([this] { ShowContents(); }); });
+    CloseOnEscape();
 }
 
 std::string TfmHelp::ContentsFile() {

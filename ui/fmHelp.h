@@ -1,6 +1,6 @@
 // Help window: the operator's guide, HTML pages of the program folder's "Help/" shown in a browser
 // with back, forward and contents buttons. Links between the pages and to anchors in them are
-// followed inside the window; links that lead out of the local files open nothing.
+// followed inside the window; links that lead out of the local files open nothing. Esc closes it.
 #pragma once
 
 #include <string>

@@ -29,6 +29,7 @@ TfmInfo::TfmInfo() : TForm("fmInfo", " Информация") {
     layout->addWidget(bApply, 0, Qt::AlignHCenter);
     resize(420, 320);
     connect(bApply, &QPushButton::clicked, this, [this] { RunGuarded([this] { bApplyClick(); }); });
+    CloseOnEscape();
 }
 
 void TfmInfo::ShowInfo(const std::string& FileName4) {

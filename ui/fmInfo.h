@@ -1,5 +1,5 @@
 // Information window: shows the frame tool's report of the demultiplexer. A tool window without
-// a close box; "Закрыть" hides it. Created once at start-up; main thread only.
+// a close box; "Закрыть" or Esc hides it. Created once at start-up; main thread only.
 #pragma once
 
 #include <string>

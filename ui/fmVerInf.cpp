@@ -127,6 +127,7 @@ TfmVerInf::TfmVerInf() : TForm("fmVerInf", "О программе") {
     setFixedSize(scaled(ClientSize).expandedTo(layout->totalMinimumSize()));
 
     connect(bApply, &QPushButton::clicked, this, [this] { RunGuarded([this] { bApplyClick(); }); });
+    CloseOnEscape();
 }
 
 void TfmVerInf::FormShow() {

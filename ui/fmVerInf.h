@@ -1,5 +1,5 @@
 // About window: the program's version and release history. Created once at start-up, afterwards
-// only shown (non-modal) and hidden.
+// only shown (non-modal) and hidden; "Закрыть" or Esc hides it.
 #pragma once
 
 #include "widgets/Form.h"

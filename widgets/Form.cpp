@@ -4,6 +4,7 @@
 #include "widgets/SlotGuard.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace {
@@ -31,6 +32,19 @@ void TForm::ShowInFront() {
     activateWindow();
     if (focusWidget() == nullptr)
         focusNextPrevChild(true);
+}
+
+TForm* TForm::FormOf(const QObject* Object) {
+    if (Object == nullptr || !Object->isWidgetType())
+        return nullptr;
+    return dynamic_cast<TForm*>(static_cast<const QWidget*>(Object)->window());
+}
+
+void TForm::CloseOnEscape() {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName("EscClose");
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { RunGuarded([this] { close(); }); });
 }
 
 void TForm::CentreOnOwner() {

@@ -23,6 +23,10 @@ class TForm : public QWidget {
     // and Alt+F4 then act on it. Every window the operator opens is opened so. Main thread.
     void ShowInFront();
 
+    // The program window that holds Object (a widget); nullptr for other windows (dialogs, message
+    // boxes, popups). Qt hands no key to a window that a modal window blocks. Main thread.
+    static TForm* FormOf(const QObject* Object);
+
   protected:
     // Show event: runs when the window is shown (not when restored from the task bar). Afterwards
     // the window is kept wholly inside the screen's available area.
@@ -34,6 +38,9 @@ class TForm : public QWidget {
 
     // Centres the window on the window that owns it (its parent), if any.
     void CentreOnOwner();
+
+    // Esc anywhere in the window closes it (a shortcut of the window, "EscClose").
+    void CloseOnEscape();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -1,7 +1,8 @@
 // What a spectrum or panorama window changes on the board while it is open, against the simulated
 // board's register log: the tracking flags of all sixteen channels switched off and restored, the
 // halved second-gain threshold, the generation-3 IQ block size, the capture record; the main
-// window's controls; one display at a time; Esc; the program's close with a display open.
+// window's controls; one display at a time; Esc; the program's close with a display open; the
+// opening pause, during which the window already takes the keyboard.
 #include "SpectrRig.h"
 
 #include "board/RWThread_IQ.h"
@@ -14,8 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -69,7 +73,45 @@ class TDisplayLife : public TSpectrRig {
     }
     static std::size_t Calls(const char* name) { return SimBoardControl::CallCount(name); }
 
+    // The main window active, its step field "Шаг перестройки, кГц" with the keyboard; the
+    // opening pause as the program has it, long enough to look inside it.
+    void MainWindowTyping() {
+        TDisplayWindow::OpenPauseMs = 1500; // the rig restores it
+        fmMain->MainPageControl->setCurrentIndex(0);
+        fmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fmMain));
+        fmMain->edMPerStep->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([] { return fmMain->edMPerStep->hasFocus(); }, 5000));
+    }
+    // Waits until the spectrum has the keyboard while its opening pause still runs.
+    static void SpectrumTakesTheKeyboardInThePause() {
+        ASSERT_TRUE(fmSpectr->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return QGuiApplication::focusWindow() == fmSpectr->windowHandle() ||
+                       !fmSpectr->OpeningPaused();
+            },
+            5000));
+        ASSERT_TRUE(fmSpectr->OpeningPaused()) << "the pause kept the window from the keyboard";
+        ASSERT_EQ(QGuiApplication::focusWindow(), fmSpectr->windowHandle());
+    }
+
     std::uint32_t OwnThreshold[16]{};
+};
+
+// Records the characters a control is given, and whether the window's opening was complete then.
+class TTypedInto : public QObject {
+  public:
+    explicit TTypedInto(QWidget* control) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            Typed += static_cast<QKeyEvent*>(event)->text();
+            Opened = Opened && !fmSpectr->OpeningPaused();
+        }
+        return false;
+    }
+    QString Typed;
+    bool Opened = true;
 };
 
 } // namespace
@@ -271,4 +313,67 @@ TEST_F(TDisplayLife, ClosingTheProgramWithTheSpectrumOpenSavesTheChannelsOwnTrac
         EXPECT_NE(ini.find("MCCarrMon" + std::to_string(ch) + "=" + std::to_string(OwnCarrMon(ch))),
                   std::string::npos);
     }
+}
+
+// F7 with the step field focused, and "9" typed at once: the spectrum is on screen with the
+// keyboard while its opening pause runs, its opening steps wait for the pause, and the "9" goes
+// to the spectrum's control after them, never into the main window's field.
+TEST_F(TDisplayLife, KeysTypedRightAfterF7GoToTheSpectrum) {
+    StartBoard(3);
+    SetOwnTracking();
+    ASSERT_NO_FATAL_FAILURE(MainWindowTyping());
+    const QString step = fmMain->edMPerStep->text();
+
+    QTest::keyClick(fmMain->windowHandle(), Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(SpectrumTakesTheKeyboardInThePause());
+    // The other displays' closing has run; the steps after the pause have not.
+    EXPECT_TRUE(IqWrites().empty());
+    EXPECT_EQ(Calls("MasterStart"), 0u);
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+    QWidget* control = QApplication::focusWidget();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->window(), fmSpectr);
+    TTypedInto typed(control);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_9);
+    EXPECT_EQ(fmMain->edMPerStep->text(), step);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmSpectr->OpeningPaused(); }, 10000));
+    EXPECT_EQ(typed.Typed, "9");
+    EXPECT_TRUE(typed.Opened);
+    EXPECT_EQ(fmMain->edMPerStep->text(), step);
+    // The whole opening, in its order.
+    ExpectTracking(true);
+    EXPECT_EQ(BoardObj->IQBufSize, 0);
+    EXPECT_EQ(Calls("MasterStart"), 1u);
+    ASSERT_FALSE(IqWrites().empty());
+    EXPECT_EQ(IqWrites().front().Format, 1u);
+    EXPECT_FALSE(fmMain->mConfig->isEnabled());
+    EXPECT_TRUE(fmSpectr->RefreshTimer1->isActive());
+    EXPECT_TRUE(Messages.Texts.empty());
+}
+
+// Closed during its opening pause (Esc), a display first completes its opening and then runs its
+// closing: the board gets back exactly what the window took, and nothing runs later.
+TEST_F(TDisplayLife, ClosedInTheOpeningPauseTheSpectrumOpensThenCloses) {
+    StartBoard(3);
+    SetOwnTracking();
+    ASSERT_NO_FATAL_FAILURE(MainWindowTyping());
+    QTest::keyClick(fmMain->windowHandle(), Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(SpectrumTakesTheKeyboardInThePause());
+    QTest::keyClick(fmSpectr->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(fmSpectr->isVisible());
+    EXPECT_FALSE(fmSpectr->OpeningPaused());
+    const auto words = IqWrites();
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words.front().Master, 1u);
+    EXPECT_EQ(words.front().Format, 1u);
+    EXPECT_EQ(words.back().Master, 0u);
+    EXPECT_EQ(words.back().Format, 0u);
+    EXPECT_EQ(Calls("MasterStart"), 2u); // block size code 0, then 6
+    EXPECT_EQ(BoardObj->IQBufSize, 6);
+    ExpectTracking(false);
+    ExpectThresholds(false);
+    EXPECT_TRUE(fmMain->mConfig->isEnabled());
+    EXPECT_TRUE(fmMain->gbRec->isEnabled());
+    EXPECT_FALSE(fmSpectr->RefreshTimer1->isActive());
 }

@@ -1,15 +1,20 @@
 // The windows worked from the keyboard: the spin buttons take the focus with Tab and step with the
 // arrow keys, the drop-down lists of every window open with F4, the chain windows' lists move with
-// the arrows, and the lists' popup menus open with the Menu key or Shift+F10 at the current row.
+// the arrows, the lists' popup menus open with the Menu key or Shift+F10 at the current row, and
+// Esc closes the about, help and information windows.
 #include "MainGlobals.h"
+#include "NoOpenPause.h"
 #include "StartupFixture.h"
 #include "board/VirelHWClass.h"
 #include "fmDEC.h"
 #include "fmDECMDescrmbl.h"
 #include "fmDMX.h"
+#include "fmHelp.h"
+#include "fmInfo.h"
 #include "fmMRSDescrmbl.h"
 #include "fmMain.h"
 #include "fmRS.h"
+#include "fmVerInf.h"
 #include "widgets/SpinButton.h"
 
 #include <QAbstractItemView>
@@ -22,11 +27,17 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+
+#include <fstream>
 
 namespace {
 
 class KeyboardOperation : public TStartup {
   protected:
+    // Displays open at once: their keys are held during the opening pause.
+    TNoOpenPause NoPause;
+
     void Begin() {
         UseSeparator(U',');
         Start(0);
@@ -215,6 +226,40 @@ TEST_F(KeyboardOperation, ListMenusOpenFromTheKeyboardAtTheCurrentRow) {
         }
         EXPECT_EQ(l.list->currentRow(), 3);
     }
+}
+
+// Esc closes the about, help and information windows, whichever of their controls has the
+// keyboard.
+TEST_F(KeyboardOperation, AboutHelpAndInformationWindowsCloseOnEsc) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    std::filesystem::create_directories(Folder / "Help");
+    std::ofstream(Folder / "Help" / "index.html") << "<html><body><h1>Справка</h1></body></html>";
+    const std::pair<TForm*, std::function<void()>> windows[] = {
+        {fmVerInf, [] { fmMain->mAbout->trigger(); }},
+        {fmHelp, [] { fmMain->mHelp->trigger(); }},
+        {fmInfo, [] { fmInfo->ShowInFront(); }},
+    };
+    for (const auto& [window, open] : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QList<QWidget*> controls;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                controls.push_back(w);
+        ASSERT_FALSE(controls.isEmpty());
+        for (QWidget* control : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            open();
+            ASSERT_TRUE(
+                QTest::qWaitFor([window = window] { return QApplication::activeWindow() == window; }, 5000));
+            control->setFocus();
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(window->isVisible());
+            // As the window manager does, the main window gets the keyboard back.
+            fmMain->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(fmMain));
+        }
+    }
+    EXPECT_TRUE(Messages.Texts.empty());
 }
 
 // Renders the demodulator page with the carrier spin button focused, for a look at its focus

@@ -1,13 +1,21 @@
 // The main window's menu bar: items, captions, shortcuts and pictures, and the items that act
-// already (options, displays, exit, the mode item).
+// already (options, displays, exit, the mode item); the items' shortcuts in every program window
+// unless a modal box is open; the bar reached with F10 or a lone Alt.
 #include "MainGlobals.h"
 #include "StartupFixture.h"
+#include "fmDEC.h"
+#include "fmHelp.h"
 #include "fmHistogramm.h"
+#include "fmInfo.h"
 #include "fmMain.h"
 #include "fmOptions.h"
 #include "fmPanorama.h"
+#include "fmRS.h"
 #include "fmSpectr.h"
 #include "fmVectDiag.h"
+#include "fmVerInf.h"
+#include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +24,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -35,6 +49,35 @@ class MainMenu : public TStartup {
         ASSERT_TRUE(
             QTest::qWaitFor([] { return QGuiApplication::focusWindow() == fmMain->windowHandle(); }, 5000));
     }
+
+    // Shows the window in front, as the program opens its windows, until it is the active one.
+    static void InFront(TForm* window) {
+        window->ShowInFront();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000))
+            << window->objectName().toStdString();
+    }
+    // A key as the window system delivers it to the window.
+    static void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), key, mods);
+    }
+    // The guide's contents page in the program folder.
+    void WriteHelp() {
+        std::filesystem::create_directories(Folder / "Help");
+        std::ofstream(Folder / "Help" / "index.html") << "<html><body><h1>Справка</h1></body></html>";
+    }
+    // File dialogs answered by a script (cancel) while the test runs.
+    struct TDialogs {
+        TDialogs() : Old(platform::SetDialogService(&Script)) {}
+        ~TDialogs() { platform::SetDialogService(Old); }
+        std::size_t Saves() const {
+            std::size_t n = 0;
+            for (const auto& r : Script.requests())
+                n += r.kind == platform::ScriptedDialogService::Kind::SaveFile;
+            return n;
+        }
+        platform::ScriptedDialogService Script;
+        platform::DialogService* Old;
+    };
 
     // The menu's entries in order, a separator as "-".
     static std::vector<std::string> Entries(QMenu* menu) {
@@ -174,6 +217,238 @@ TEST_F(MainMenu, FileShortcutsWinOverTextBox) {
     EXPECT_NE(box->text(), "abc");
     fmMain->mSaveDec->setEnabled(true);
     delete box;
+}
+
+// The menu's shortcuts act in the program's other windows as in the main window: F6 and F1 in
+// the spectrum window, F5 in the options, about, information and help windows, the file keys in a
+// decoder-chain window, also where a text box would take Ctrl+Z as its undo.
+TEST_F(MainMenu, MenuKeysActFromEveryWindow) {
+    StartNoBoard();
+    WriteHelp();
+    TDialogs dialogs;
+
+    Key(fmMain, Qt::Key_F7);
+    ASSERT_TRUE(fmSpectr->Visible());
+    ASSERT_NO_FATAL_FAILURE(InFront(fmSpectr));
+    Key(fmSpectr, Qt::Key_F1);
+    EXPECT_TRUE(fmHelp->Visible());
+    EXPECT_TRUE(fmSpectr->Visible());
+    fmHelp->close();
+    ASSERT_NO_FATAL_FAILURE(InFront(fmSpectr));
+    Key(fmSpectr, Qt::Key_F6);
+    EXPECT_TRUE(fmPanorama->Visible());
+    EXPECT_FALSE(fmSpectr->Visible()); // one display at a time
+    fmPanorama->close();
+
+    for (TForm* window : std::initializer_list<TForm*>{fmOptions, fmVerInf, fmInfo, fmHelp}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(InFront(window));
+        Key(window, Qt::Key_F5);
+        EXPECT_TRUE(fmVectDiag->Visible());
+        fmVectDiag->close();
+        window->close();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(InFront(fmRS));
+    Key(fmRS, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Saves(), 1u);
+    // The item's own state decides: a disabled item, or its disabled menu, leaves the key alone.
+    fmMain->mSaveConf->setEnabled(false);
+    Key(fmRS, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Saves(), 1u);
+    fmMain->mSaveConf->setEnabled(true);
+    fmMain->mView->setEnabled(false);
+    Key(fmRS, Qt::Key_F8);
+    EXPECT_FALSE(fmHistogramm->Visible());
+    fmMain->mView->setEnabled(true);
+    Key(fmRS, Qt::Key_F8);
+    EXPECT_TRUE(fmHistogramm->Visible());
+    fmHistogramm->close();
+    ASSERT_NO_FATAL_FAILURE(InFront(fmRS));
+    QLineEdit* box = nullptr;
+    for (QLineEdit* edit : fmRS->findChildren<QLineEdit*>())
+        if (box == nullptr && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            box = edit;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "12");
+    const QString typed = box->text();
+    Key(fmRS, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Saves(), 2u); // "Сохранить конфигурацию декодера"
+    EXPECT_EQ(box->text(), typed);  // no undo
+    fmRS->close();
+
+    // The same in a display window, which Qt does not count as the main window's.
+    Key(fmMain, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(InFront(fmSpectr));
+    fmMain->mView->setEnabled(false);
+    Key(fmSpectr, Qt::Key_F8);
+    EXPECT_FALSE(fmHistogramm->Visible());
+    fmMain->mView->setEnabled(true);
+    Key(fmSpectr, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Saves(), 3u);
+    fmSpectr->close();
+    EXPECT_TRUE(Messages.Texts.empty()) << (Messages.Texts.empty() ? "" : Messages.Texts.front());
+}
+
+// A key that a window takes as a shortcut of its own keeps that meaning there.
+TEST_F(MainMenu, AWindowsOwnShortcutKeepsItsKey) {
+    StartNoBoard();
+    auto* own = new QShortcut(QKeySequence(Qt::Key_F8), fmHelp);
+    QSignalSpy ownKey(own, &QShortcut::activated);
+    ASSERT_NO_FATAL_FAILURE(InFront(fmHelp));
+    Key(fmHelp, Qt::Key_F8);
+    EXPECT_EQ(ownKey.count(), 1);
+    EXPECT_FALSE(fmHistogramm->Visible());
+    Key(fmHelp, Qt::Key_F5); // the window's other keys are the menu's
+    EXPECT_TRUE(fmVectDiag->Visible());
+    fmVectDiag->close();
+    delete own;
+}
+
+// While a modal box is open, the menu's shortcuts do nothing in any window; afterwards they act
+// again.
+TEST_F(MainMenu, MenuKeysWaitWhileAModalBoxIsOpen) {
+    StartNoBoard();
+    WriteHelp();
+    TDialogs dialogs;
+    fmDEC->show();
+    Key(fmMain, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(InFront(fmSpectr));
+
+    QMessageBox box(QMessageBox::Warning, "Ошибка", "Проверка", QMessageBox::Ok, fmSpectr);
+    bool pressed = false;
+    QTimer::singleShot(0, &box, [&] {
+        if (QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &box; }, 5000)) {
+            for (QWidget* window : {static_cast<QWidget*>(fmSpectr), static_cast<QWidget*>(fmMain)}) {
+                Key(window, Qt::Key_F6);
+                Key(window, Qt::Key_F1);
+            }
+            Key(fmDEC, Qt::Key_S, Qt::ControlModifier);
+            // Also where the window system left the keyboard with the display behind the box.
+            QApplication::setActiveWindow(fmSpectr);
+            Key(fmSpectr, Qt::Key_F6);
+            Key(fmSpectr, Qt::Key_F1);
+            pressed = true;
+        }
+        box.done(0);
+    });
+    box.exec();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(fmPanorama->Visible());
+    EXPECT_FALSE(fmHelp->Visible());
+    EXPECT_EQ(dialogs.Saves(), 0u);
+    EXPECT_TRUE(fmSpectr->Visible());
+
+    ASSERT_NO_FATAL_FAILURE(InFront(fmSpectr));
+    Key(fmSpectr, Qt::Key_F6);
+    EXPECT_TRUE(fmPanorama->Visible());
+    fmPanorama->close();
+}
+
+// F10 and a lone Alt put the keyboard on the menu bar: the arrows move along it, Down opens a
+// menu, Enter chooses an item, Esc closes the menu and then leaves the bar, and the keyboard goes
+// back to the control that had it. Alt with another key and Shift+F10 do not reach the bar.
+TEST_F(MainMenu, F10AndALoneAltPutTheKeyboardOnTheMenuBar) {
+    StartNoBoard();
+    QMenuBar* bar = fmMain->MainMenu;
+    QLineEdit* field = fmMain->edMPerStep;
+    fmMain->MainPageControl->setCurrentIndex(0);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 5000));
+
+    const std::pair<const char*, std::function<void(QWidget*)>> openers[] = {
+        {"F10", [](QWidget* w) { Key(w, Qt::Key_F10); }},
+        {"Alt", [](QWidget* w) { Key(w, Qt::Key_Alt); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        open(fmMain);
+        EXPECT_TRUE(bar->hasFocus());
+        EXPECT_EQ(bar->activeAction(), fmMain->mFile->menuAction());
+        EXPECT_FALSE(fmMain->mFile->isVisible());
+        Key(fmMain, Qt::Key_Right);
+        EXPECT_EQ(bar->activeAction(), fmMain->mView->menuAction());
+        Key(fmMain, Qt::Key_Left);
+        EXPECT_EQ(bar->activeAction(), fmMain->mFile->menuAction());
+        Key(fmMain, Qt::Key_Down);
+        EXPECT_TRUE(fmMain->mFile->isVisible());
+        EXPECT_EQ(fmMain->mFile->activeAction(), fmMain->mOpenConf);
+        Key(fmMain, Qt::Key_Escape);
+        EXPECT_FALSE(fmMain->mFile->isVisible());
+        EXPECT_EQ(bar->activeAction(), fmMain->mFile->menuAction());
+        Key(fmMain, Qt::Key_Escape);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_TRUE(field->hasFocus());
+        // The same key on the bar leaves it too.
+        open(fmMain);
+        EXPECT_TRUE(bar->hasFocus());
+        open(fmMain);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_TRUE(field->hasFocus());
+    }
+
+    // "О программе", an item without a shortcut, from the keyboard.
+    Key(fmMain, Qt::Key_F10);
+    for (int i = 0; i < 3; ++i)
+        Key(fmMain, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), fmMain->mInf->menuAction());
+    Key(fmMain, Qt::Key_Down);
+    ASSERT_TRUE(fmMain->mInf->isVisible());
+    Key(fmMain, Qt::Key_Down);
+    EXPECT_EQ(fmMain->mInf->activeAction(), fmMain->mAbout);
+    Key(fmMain, Qt::Key_Return);
+    EXPECT_TRUE(fmVerInf->Visible());
+    fmVerInf->close();
+    fmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == fmMain; }, 5000));
+
+    field->setFocus();
+    Key(fmMain, Qt::Key_Down, Qt::AltModifier);
+    Key(fmMain, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+}
+
+// F10 or a lone Alt in another window brings the main window to the front with the keyboard on its
+// menu bar; Esc gives the keyboard to the main window's control. Not while a modal box is open.
+TEST_F(MainMenu, F10AndALoneAltInAnotherWindowGoToTheMainMenuBar) {
+    StartNoBoard();
+    QMenuBar* bar = fmMain->MainMenu;
+    const std::pair<TForm*, Qt::Key> cases[] = {{fmSpectr, Qt::Key_F10}, {fmOptions, Qt::Key_Alt}};
+    for (const auto& [window, key] : cases) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(InFront(window));
+        Key(window, key);
+        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->hasFocus(); }, 5000));
+        EXPECT_EQ(QApplication::activeWindow(), fmMain);
+        EXPECT_EQ(bar->activeAction(), fmMain->mFile->menuAction());
+        Key(fmMain, Qt::Key_Escape);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), fmMain);
+        EXPECT_NE(QApplication::focusWidget(), bar);
+        window->close();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(InFront(fmOptions));
+    QMessageBox box(QMessageBox::Warning, "Ошибка", "Проверка", QMessageBox::Ok, fmOptions);
+    bool pressed = false;
+    QTimer::singleShot(0, &box, [&] {
+        if (QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &box; }, 5000)) {
+            Key(fmOptions, Qt::Key_F10);
+            Key(fmOptions, Qt::Key_Alt);
+            Key(fmMain, Qt::Key_F10);
+            pressed = true;
+        }
+        box.done(0);
+    });
+    box.exec();
+    ASSERT_TRUE(pressed);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    fmOptions->close();
 }
 
 TEST_F(MainMenu, ExitClosesMainWindow) {
