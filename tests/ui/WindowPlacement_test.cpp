@@ -153,8 +153,8 @@ void ToggleChainRow(int row) {
 
 const WindowCase WindowCases[] = {
     {"options", [] { fmMain->mConfig->trigger(); }, []() -> TForm* { return fmOptions; }, true, true},
-    {"about", [] { fmMain->mAbout->trigger(); }, []() -> TForm* { return fmVerInf; }, true, false},
-    {"help", [] { fmMain->mHelp->trigger(); }, []() -> TForm* { return fmHelp; }, true, false},
+    {"about", [] { fmMain->mAbout->trigger(); }, []() -> TForm* { return fmVerInf; }, true, true},
+    {"help", [] { fmMain->mHelp->trigger(); }, []() -> TForm* { return fmHelp; }, true, true},
     {"spectrum", [] { fmMain->mSpectr->trigger(); }, []() -> TForm* { return fmSpectr; }, false, true},
     {"panorama", [] { fmMain->mPanorama->trigger(); }, []() -> TForm* { return fmPanorama; }, false, true},
     {"constellation", [] { fmMain->mVectDiag->trigger(); }, []() -> TForm* { return fmVectDiag; }, false,
@@ -169,7 +169,7 @@ const WindowCase WindowCases[] = {
     {"descrambler_after_rs", [] { ToggleChainRow(6); }, []() -> TForm* { return fmMRSDescrmbl; }, false,
      false},
     {"fec_result", [] { fmMain->bMFind1->click(); }, []() -> TForm* { return fmPUInfo; }, false, false},
-    {"information", [] { fmInfo->ShowInFront(); }, []() -> TForm* { return fmInfo; }, true, false},
+    {"information", [] { fmInfo->ShowInFront(); }, []() -> TForm* { return fmInfo; }, true, true},
 };
 
 class OperatorWindow : public TPlacement, public ::testing::WithParamInterface<WindowCase> {
@@ -330,8 +330,8 @@ TEST_F(TPlacement, TabReachesEveryControlOfTheMainWindow) {
     }
 }
 
-// Esc in the opened window acts on that window (the displays and the options window close, the
-// others keep it), never on the main window behind it.
+// Esc in the opened window acts on that window (the displays, the options, about, help and
+// information windows close, the others keep it), never on the main window behind it.
 TEST_P(OperatorWindow, EscActsOnTheOpenedWindow) {
     const WindowCase& c = GetParam();
     TForm* window = nullptr;
