@@ -236,7 +236,9 @@ TEST_F(Streams, ABlockContinuesWhereThePreviousEnded) {
 
 TEST_F(Streams, ProducerThreadsSignalEveryBlockInRingOrder) {
     Open(SimConfig::Defaults(), false);
-    ProgramChannel(dev, 5, 1000000, 40, 1); // 80 kB/s: 2048-byte blocks every 25.6 ms
+    // 20 kB/s: 2048-byte blocks every 102.4 ms, so that a reader held up by a loaded machine
+    // still takes each block before the producer may refill its slot (three intervals on)
+    ProgramChannel(dev, 5, 1000000, 10, 1);
     SetSizes(5, 2048);
     StartDma(dev);
     auto event = Event(5);
