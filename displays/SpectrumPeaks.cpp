@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +65,9 @@ std::optional<TClockLines> FindClockLines(const float* Values, std::uint32_t N, 
         !std::isfinite(Band) || std::isnan(MinRise))
         return std::nullopt;
     const std::int64_t n = N;
+    // Fewer than 8 bins leave no room beyond the carrier line's main lobe.
+    if (n / 2 < MainLobe + 1)
+        return std::nullopt;
     const double half = static_cast<double>(n / 2);
     // In bins; a view wider than the span counts as the span, its bands keeping their share.
     double width = static_cast<double>(HalfWidth) / StepX, band = static_cast<double>(Band) / StepX;
@@ -97,17 +101,18 @@ std::optional<TClockLines> FindClockLines(const float* Values, std::uint32_t N, 
     const auto peak = [&](std::int64_t rel) {
         return at(rel) > at(rel < 0 ? rel + MainLobe + 1 : rel - MainLobe - 1);
     };
-    std::int64_t below = 0, above = 0;
+    std::optional<std::pair<std::int64_t, std::int64_t>> pair; // below and above the carrier line
     float weaker = -std::numeric_limits<float>::infinity();
     for (std::int64_t r = inner; r <= outer; ++r) {
         const std::int64_t lo = line(-r), hi = line(r);
         const float w = std::min(at(lo), at(hi));
         if (w > weaker && peak(lo) && peak(hi)) {
             weaker = w;
-            below = lo;
-            above = hi;
+            pair.emplace(lo, hi);
         }
     }
+    if (!pair)
+        return std::nullopt;
 
     std::vector<float> sorted(Values, Values + N);
     const auto middle = sorted.begin() + n / 2;
@@ -115,8 +120,8 @@ std::optional<TClockLines> FindClockLines(const float* Values, std::uint32_t N, 
     if (!(weaker >= *middle + MinRise))
         return std::nullopt;
     const std::int64_t carrier = c < n - n / 2 ? c : c - n;
-    return TClockLines{static_cast<float>(static_cast<double>(carrier + below) * StepX),
-                       static_cast<float>(static_cast<double>(carrier + above) * StepX)};
+    return TClockLines{static_cast<float>(static_cast<double>(carrier + pair->first) * StepX),
+                       static_cast<float>(static_cast<double>(carrier + pair->second) * StepX)};
 }
 
 double FindLocalMax(const double* Points, std::uint32_t Count, std::int64_t Index, float StepX) {

@@ -210,6 +210,24 @@ TEST(ClockLinesInputs, UnusableInputsFindNothing) {
     EXPECT_FLOAT_EQ(wide->F2, 300 * Step);
 }
 
+// Where no line stands out no pair is found, whatever the median and the least rise: a silent
+// spectrum of -inf dB, a flat one with any rise admitted, and spans too short to hold a line
+// beyond the carrier line's main lobe.
+TEST(ClockLinesInputs, NoPairWhereNoLineStandsOut) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> silent(N, -inf);
+    EXPECT_FALSE(FindClockLines(silent.data(), N, Step, Half, FullBand, Rise));
+    const std::vector<float> flat(N, -80.0f);
+    EXPECT_FALSE(FindClockLines(flat.data(), N, Step, Half, FullBand, -inf));
+    for (std::uint32_t n : {2u, 4u, 6u, 7u}) {
+        std::vector<float> tiny(n, -80.0f);
+        tiny[0] = -20;
+        tiny[n / 2] = -50;
+        EXPECT_FALSE(FindClockLines(tiny.data(), n, 1.0f, static_cast<float>(n), static_cast<float>(n), Rise))
+            << n;
+    }
+}
+
 TEST(LocalMax, SearchesFiveHundredPointsEachSideWithinTheDrawnPoints) {
     std::vector<double> p(3000, -50.0);
     p[100] = -10;
