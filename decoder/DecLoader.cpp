@@ -421,14 +421,16 @@ bool TDecLoader::LoadDEC(TVirelHWClass& Board, const TDecSettings& s, std::uint8
 
 std::optional<double> TDecLoader::ReadDECErrors(TVirelHWClass& Board, const TDEC& DEC) noexcept {
     try {
-        // Three reads in this order (the operands of | are unsequenced); a failed read gives no
-        // ratio (the board object reports it).
-        const std::optional<std::uint32_t> r0 = Board.TryReadPort(RegLow);
-        const std::optional<std::uint32_t> r1 = Board.TryReadPort(RegHigh);
-        const std::optional<std::uint32_t> r2 = Board.TryReadPort(RegSyncIndex);
-        if (!r0 || !r1 || !r2)
-            return std::nullopt;
-        const std::uint32_t c = (*r0 & 0xFF) | (*r1 & 0xFF) << 8 | (*r2 & 0xFF) << 16;
+        // Three reads in this order. The first access that fails ends the reading with no ratio:
+        // the board object shows its box inside the call, and may be freed while it is open.
+        std::uint32_t c = 0;
+        const std::uint32_t counters[] = {RegLow, RegHigh, RegSyncIndex};
+        for (unsigned i = 0; i < 3; ++i) {
+            const std::optional<std::uint32_t> r = Board.TryReadPort(counters[i]);
+            if (!r)
+                return std::nullopt;
+            c |= (*r & 0xFF) << (8 * i);
+        }
         switch (DEC.DECKind) {
         case DecNSK7:
         case DecDVB:
@@ -452,18 +454,20 @@ std::optional<double> TDecLoader::ReadDECErrors(TVirelHWClass& Board, const TDEC
             if (length > LongestBlock)
                 length = LongestBlock;
             // One register of the file: index to 524, a read of 525 that is dropped, then 524;
-            // none when an access failed.
+            // none at the first access that failed.
             const auto read = [&Board](std::uint32_t index) -> std::optional<std::uint32_t> {
-                const bool selected = Board.WritePort(RegTPCIndex, index);
-                (void)Board.ReadPort(RegTPCData);
+                if (!Board.WritePort(RegTPCIndex, index) || !Board.TryReadPort(RegTPCData))
+                    return std::nullopt;
                 const std::optional<std::uint32_t> value = Board.TryReadPort(RegTPCIndex);
-                if (!selected || !value)
+                if (!value)
                     return std::nullopt;
                 return *value & 0xFF;
             };
             const std::optional<std::uint32_t> high = read(TPCErrorsHigh);
+            if (!high)
+                return std::nullopt;
             const std::optional<std::uint32_t> low = read(TPCErrorsLow);
-            if (!high || !low)
+            if (!low)
                 return std::nullopt;
             const std::uint32_t e = (*high & 7) << 8 | *low;
             return double(e) / double(length);

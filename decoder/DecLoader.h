@@ -85,7 +85,8 @@ class TDecLoader {
 
     // Error ratio of the decoder kind of DEC: counters 514-516 (always read first), for the
     // TPC-Hamming decoder the 11-bit count of file 524/525 over the code's block length.
-    // nullopt when the kind gives no ratio (unknown kind, no block length yet). Never throws.
+    // nullopt when the kind gives no ratio (unknown kind, no block length yet) or an access
+    // failed (nothing is accessed after it). Never throws.
     std::optional<double> ReadDECErrors(TVirelHWClass& Board, const TDEC& DEC) noexcept;
 
     // Scrambler synchronisation mode (index 13 of file 522/523): 0 by frame, 1 by superframe.

@@ -19,6 +19,7 @@ namespace board_test {
 namespace {
 
 using platform::MessageKind;
+using virelm::sim::FaultSpec;
 
 const std::string WrongModulation = "Данный вид модуляции не поддерживается!";
 const std::string WrongModulationForKind = "Данный вид модуляции для данного декодера не поддерживается!";
@@ -764,6 +765,37 @@ TEST_F(DecLoad, NonStandardRatioNeedsABlockLength) {
     EXPECT_EQ(Loader.ReadDECErrors(*Board, Dec), 46.0 / 2944);
     Dec.TPCH.Kind = 12; // an unknown stored kind has no length
     EXPECT_EQ(Loader.ReadDECErrors(*Board, Dec), std::nullopt);
+}
+
+// The first access that fails ends the reading with no ratio: its box may run while the board
+// object is freed, so nothing after it may reach the board.
+TEST_F(DecLoad, ErrorRatioEndsAtTheFirstFailedAccess) {
+    Dec.DECKind = 5;
+    Dec.TPCH.Kind = 0;
+    const std::vector<std::string> all = {"read 514", "read 515",  "read 516", "524 := 7A", "read 525",
+                                          "read 524", "524 := 7B", "read 525", "read 524"};
+    const struct {
+        const char* Call;
+        std::uint32_t Skip; // calls of that function that still succeed
+        std::size_t Events; // the accesses made, the failed one last
+    } cases[] = {{"_devinp", 0, 1}, {"_devinp", 1, 2}, {"_devinp", 2, 3},  {"_devoutp", 0, 4},
+                 {"_devinp", 3, 5}, {"_devinp", 4, 6}, {"_devoutp", 1, 7}, {"_devinp", 5, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Call) + " failing after " + std::to_string(c.Skip));
+        // A good reading first ends the previous case's outage, so that this failure has a box.
+        SimBoardControl::ClearFaults();
+        ASSERT_TRUE(Loader.ReadDECErrors(*Board, Dec).has_value());
+        Messages.clear();
+        SimBoardControl::ClearLogs();
+        FaultSpec fault;
+        fault.call = c.Call;
+        fault.skip = c.Skip;
+        SimBoardControl::InjectFault(fault);
+        EXPECT_EQ(Loader.ReadDECErrors(*Board, Dec), std::nullopt);
+        EXPECT_EQ(Messages.count(), 1u);
+        EXPECT_EQ(BoardEvents(), std::vector<std::string>(all.begin(), all.begin() + c.Events));
+    }
+    SimBoardControl::ClearFaults();
 }
 
 // A message service that fails: the failure stays inside the loader.
