@@ -96,10 +96,8 @@ bool TKeyFilter::KeyPress(QKeyEvent* key) {
         if (std::all_of(codes.begin(), codes.end(), IsControl))
             return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
-            if (AdmitsText(text))
-                return false;
-            // The box's own shortcut, without the character reported with it (Alt+letter would
-            // type the letter).
+            // The box's own shortcut, without the character reported with it (Alt+letter or
+            // Alt+digit would type it).
             QKeyEvent bare(key->type(), key->key(), key->modifiers(), QString(), key->isAutoRepeat(),
                            key->count());
             QCoreApplication::sendEvent(FBox, &bare);

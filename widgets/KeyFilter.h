@@ -25,9 +25,9 @@ class TKeyFilter : public QObject {
     // whatever text the platform reports with them: the keys of TypesNoCharacter (also with
     // Shift or Ctrl), every key without text (function keys), every key whose text is control
     // characters only (Esc, and Ctrl+letter as X11 reports it) and every key with Ctrl or Alt
-    // (the box's own shortcuts: select all, copy, cut, undo); such a key never types a refused
-    // character into the box. On an admitted Enter, OnEnter runs (through the general error
-    // handler); Enter itself never reaches the box.
+    // (the box's own shortcuts: select all, copy, cut, undo); such a key types no character into
+    // the box. On an admitted Enter, OnEnter runs (through the general error handler); Enter
+    // itself never reaches the box.
     //
     // Text that arrives otherwise (a paste by Ctrl+V, Shift+Insert, the context menu or the
     // middle button, a drop, an input method's or a key's several characters at once) enters

@@ -259,6 +259,8 @@ const TKeyCase KeyCases[] = {
      TKeyCase::Nothing, true, TKeyCase::Kept, true, true},
     {"Alt+letter", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_X, Qt::AltModifier, "x"); },
      TKeyCase::Nothing, false, TKeyCase::Kept, false, false},
+    {"Alt+digit", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_7, Qt::AltModifier, "7"); },
+     TKeyCase::Nothing, false, TKeyCase::Kept, false, false},
     {"Ctrl+V admitted", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_V, Qt::ControlModifier, "\x16"); },
      TKeyCase::Admitted, false, TKeyCase::Entered, false, false},
     {"Ctrl+V foreign", [](QLineEdit* b, const QString&) { Key(b, Qt::Key_V, Qt::ControlModifier, "\x16"); },
