@@ -82,14 +82,14 @@ void TVirelHWClass::InternalError() noexcept {
     }
 }
 
-bool TVirelHWClass::Check(TDriverCall Call, std::int32_t Result) {
+bool TVirelHWClass::Check(TDriverCall Call, std::int32_t Result, const char* Text) {
     RetValue = Result;
     if (Result == 0) {
         Failures->Succeeded(Call);
         return true;
     }
     if (Failures->Failed(Call)) {
-        const char* text = GetErrorMessage();
+        const char* text = Text != nullptr ? Text : GetErrorMessage();
         Report(text ? text : "", Call);
     }
     return false;
@@ -242,13 +242,8 @@ bool TVirelHWClass::InitializeHW_M() {
         return false;
     {
         TLock lock(*this);
-        lock.Guard([&] {
-            RetValue = ADCLoadMulti(&DeviceNum);
-            if (RetValue == 0)
-                Failures->Succeeded(TDriverCall::ADCLoadMulti);
-            else if (Failures->Failed(TDriverCall::ADCLoadMulti))
-                Report("Не удалось загрузить АЦП!", TDriverCall::ADCLoadMulti);
-        });
+        lock.Guard(
+            [&] { Check(TDriverCall::ADCLoadMulti, ADCLoadMulti(&DeviceNum), "Не удалось загрузить АЦП!"); });
     }
     // The main window's "РРУ1" box follows the stored manual flag (its click handler programs the
     // first gain control from the levels read back so far). Called without the board lock.

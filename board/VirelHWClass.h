@@ -287,9 +287,9 @@ class TVirelHWClass {
 
     // No board, or the device was released after a fatal failure: no driver call is made.
     bool Offline() const { return DeviceNum == 255 || DeviceReleased; }
-    // Wrapped driver call: result into RetValue; on failure the driver's text is queued for an
-    // error box unless this outage of the function has been reported already.
-    bool Check(TDriverCall Call, std::int32_t Result);
+    // Wrapped driver call: result into RetValue; on failure Text (by default the driver's text)
+    // is queued for an error box unless this outage of the function has been reported already.
+    bool Check(TDriverCall Call, std::int32_t Result, const char* Text = nullptr);
     // Queues an error box for the moment the lock is released; with Call, the box of that
     // function's failure.
     void Report(std::string Text, std::optional<TDriverCall> Call = std::nullopt);
